@@ -1,0 +1,116 @@
+#include "image/warp.h"
+
+#include <cmath>
+
+#include "image/layout.h"
+
+namespace kob {
+namespace {
+
+constexpr int64_t max_destination_span = 16384;  // keeps the bilinear cross term within 64 bits
+
+struct wide_point {
+  int64_t x;
+  int64_t y;
+};
+
+wide_point span_of(const point_pair& p) {
+  return {int64_t{p.first.x} - p.second.x, int64_t{p.first.y} - p.second.y};
+}
+
+wide_point middle_of(const point_pair& p) {
+  return {(int64_t{p.first.x} + p.second.x + 1) >> 1, (int64_t{p.first.y} + p.second.y + 1) >> 1};
+}
+
+bool is_too_long(wide_point span) {
+  return std::max(std::abs(span.x), std::abs(span.y)) >= max_destination_span ||
+         span.x * span.x + span.y * span.y >= max_destination_span * max_destination_span;
+}
+
+// Maps destination pixels to source positions, which count in 1 / unit of a pixel.
+struct similarity {
+  similarity(const point_pair& from, const point_pair& to)
+      : src_middle(middle_of(from)), dst_middle(middle_of(to)) {
+    const wide_point s = span_of(from);
+    const wide_point d = span_of(to);
+    unit = d.x * d.x + d.y * d.y;
+    cosine = d.x * s.x + d.y * s.y;
+    sine = d.y * s.x - d.x * s.y;
+  }
+
+  bool fits_64_bits(int width, int height) const {
+    const int64_t reach = std::abs(dst_middle.x) + std::abs(dst_middle.y) + width + height;
+    const int64_t scale = std::abs(cosine) + std::abs(sine);
+    return scale <= (int64_t{1} << 62) / std::max<int64_t>(reach, 1);
+  }
+
+  wide_point position_of(int x, int y) const {
+    const int64_t dx = x - dst_middle.x;
+    const int64_t dy = y - dst_middle.y;
+    return {src_middle.x * unit + cosine * dx + sine * dy,
+            src_middle.y * unit + cosine * dy - sine * dx};
+  }
+
+  wide_point src_middle;
+  wide_point dst_middle;
+  int64_t unit;
+  int64_t cosine;
+  int64_t sine;
+};
+
+// Divisions truncate toward zero, so the pixel before the first row or column is extrapolated.
+uint8_t sample(plane<const uint8_t> src, int pixel_step, wide_point position, int64_t unit) {
+  const int64_t x = position.x / unit;
+  const int64_t y = position.y / unit;
+  if (x < 0 || x >= src.width || y < 0 || y >= src.height) return 0;
+
+  const int left = std::max(std::min(static_cast<int>(x), src.width - 2), 0);
+  const int top = std::max(std::min(static_cast<int>(y), src.height - 2), 0);
+  const uint8_t* upper = src.row(top) + static_cast<ptrdiff_t>(left) * pixel_step;
+  const uint8_t* lower = upper + (src.height > 1 ? src.stride : 0);
+  const int right = src.width > 1 ? pixel_step : 0;
+
+  const int64_t fx = position.x % unit;
+  const int64_t fy = position.y % unit;
+  const int64_t cross_unit = (unit * unit) >> 4;
+  const int64_t linear = fx * (upper[right] - upper[0]) + fy * (lower[0] - upper[0]);
+  const int64_t cross = ((fx * fy) >> 4) * (upper[0] - upper[right] - lower[0] + lower[right]);
+  return static_cast<uint8_t>(upper[0] + linear / unit + (cross_unit > 0 ? cross / cross_unit : 0));
+}
+
+}  // namespace
+
+kob_err warp_by_2points(plane<const uint8_t> src, point_pair from, plane<uint8_t> dst,
+                        point_pair to, int pixel_step) {
+  if (to.first == to.second) return kob_err_invalid_status;
+  if (is_too_long(span_of(to))) return kob_err_out_of_bound;
+  const similarity transform(from, to);
+  if (!transform.fits_64_bits(dst.width, dst.height)) return kob_err_out_of_bound;
+
+  for (int y = 0; y < dst.height; ++y) {
+    for (int x = 0; x < dst.width; ++x) {
+      dst.at(x, y) = sample(src, pixel_step, transform.position_of(x, y), transform.unit);
+    }
+  }
+  return kob_success;
+}
+
+}  // namespace kob
+
+using namespace kob;
+
+kob_err kob_image_warp_by_2points(const kob_image* src, kob_point src_point1, kob_point src_point2,
+                                  kob_image* dst, kob_point dst_point1, kob_point dst_point2) {
+  if (!src || !dst) return kob_err_invalid_argument;
+  if (dst_point1 == dst_point2) return kob_err_invalid_status;
+  if (!is_semi_planar(src->format) && src->format != kob_image_format_gray &&
+      src->format != kob_image_format_yuy2) {
+    return kob_err_not_supported;
+  }
+  if (!is_sound_or_empty(*src, touching::first_plane) ||
+      !is_sound_or_empty(*dst, touching::first_plane)) {
+    return kob_err_invalid_argument;
+  }
+  return warp_by_2points(luma_plane(*src), {src_point1, src_point2}, luma_plane(*dst),
+                         {dst_point1, dst_point2}, bytes_per_pixel(src->format));
+}
