@@ -1,0 +1,66 @@
+// Images for tests, fuzzers, benchmarks and evaluations.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/layout.h"
+
+namespace kob::test {
+
+// Pixels in a block of exactly the record's size, so that a sanitizer sees any step outside.
+class picture {
+ public:
+  picture() = default;
+
+  // Zeroed. `padding` bytes follow each row of the first plane.
+  picture(int width, int height, kob_image_format format, int padding = 0);
+
+  explicit picture(const kob_image& image, int padding = 0);
+  picture(const picture& other);
+  picture(picture&&) = default;
+  picture& operator=(picture other);
+
+  // A photo of examples/photos as rgba32: "astronaut" and "grace_hopper" (512 × 512 and 512 × 600,
+  // a face each), "coffee" (600 × 400) or "rocket" (640 × 426).
+  static picture photo(const std::string& name);
+
+  // The same random bytes for a seed on every target, padding included.
+  static picture noise(int width, int height, kob_image_format format, int padding = 0,
+                       uint32_t seed = 1);
+
+  // Any format to any other. YUV formats need even sizes.
+  picture converted(kob_image_format format, int padding = 0) const;
+
+  // For gray and rgba32.
+  picture resized(int width, int height) const;
+  picture cropped(const kob_rect& area) const;
+  void paste(const picture& other, int left, int top);
+
+  void save_png(const std::string& path) const;
+
+  kob_image* get() { return &image_; }
+  const kob_image* get() const { return &image_; }
+  const kob_image& operator*() const { return image_; }
+  kob_image* operator->() { return &image_; }
+  const kob_image* operator->() const { return &image_; }
+
+  // The first byte of a pixel in the first plane.
+  uint8_t* pixel(int x, int y) const;
+
+  std::vector<uint8_t>& bytes() { return bytes_; }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  kob_image image_{};
+};
+
+// FNV-1a. A test that pins a checksum proves that every target and SIMD level gives those bytes.
+uint32_t checksum(std::span<const uint8_t> bytes);
+
+// Of all planes, without their padding.
+uint32_t checksum(const kob_image& image);
+
+}  // namespace kob::test
