@@ -19,17 +19,21 @@
  * kob_panorama* panorama = NULL;
  * if (kob_panorama_create(NULL, &panorama) != kob_success) return;
  *
- * kob_panorama_stitch_one_image(panorama, &frame, NULL);
- * for (int taken = 1; taken < panorama->max_num_images && fread(pixels, sizeof pixels, 1, stdin);)
- * { kob_point offset; kob_panorama_direction direction = PANO_DIR_UNKNOWN; if
- * (kob_panorama_detect_frame_to_stitch(panorama, &frame, &offset, &direction) > 0) {
+ * if (fread(pixels, sizeof pixels, 1, stdin) == 1) {
+ *   kob_panorama_stitch_one_image(panorama, &frame, NULL);
+ * }
+ * while (fread(pixels, sizeof pixels, 1, stdin) == 1) {
+ *   kob_point offset;
+ *   kob_panorama_direction direction = PANO_DIR_UNKNOWN;
+ *   if (kob_panorama_detect_frame_to_stitch(panorama, &frame, &offset, &direction) > 0) {
  *     kob_panorama_stitch_one_image(panorama, &frame, &offset);
- *     ++taken;
  *   }
  * }
  * kob_image result;
- * if (kob_panorama_run(panorama, &result) == kob_success) fwrite(result.data, result.size, 1,
- * stdout); kob_panorama_destroy(panorama);
+ * if (kob_panorama_run(panorama, &result) == kob_success) {
+ *   fwrite(result.data, result.size, 1, stdout);
+ * }
+ * kob_panorama_destroy(panorama);
  * @endcode
  *
  * Besides the codes that it lists, every function that works on a handle answers

@@ -23,7 +23,7 @@ int rounded_mean(plane<const uint8_t> pixels) {
   return static_cast<int>((sum_pixels(pixels) + count / 2) / count);
 }
 
-// The first of the offsets in `window` that beats `best`, and all the others, takes its place.
+// Only a higher score replaces `best`, so the first of equals wins.
 void search(const alignment_plan& plan, const panorama_pyramid& first,
             const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));

@@ -34,8 +34,7 @@ class panorama_pyramid {
 };
 
 // The squared correlation of the overlap when `second` lies at `offset` in `first`, with its sign,
-// in Q28; 0 for no overlap or a flat one. Both are levels of a pyramid, and `offset.x` is at least
-// 0.
+// in Q28; 0 for no overlap or a flat one. Both are pyramid levels; `offset.x` is not negative.
 int32_t match_score(plane<const uint8_t> first, plane<const uint8_t> second, kob_point offset,
                     int margin, int shift);
 

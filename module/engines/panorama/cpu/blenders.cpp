@@ -29,8 +29,9 @@ void generic_blender::blend_chroma(const seam_crossing& row) const {
   const auto blend_pairs = [&](int begin, int end) {
     for (int x = begin; x < end; x += 2) {
       uint8_t* canvas = row.canvas_pair(x);
-      for (const int k : {0, 1})
+      for (const int k : {0, 1}) {
         canvas[k] = mix(row.frame_pair(x)[k], canvas[k], x - row.seam, band);
+      }
     }
   };
   blend_pairs(row.begin, std::min(row.seam, row.end));
