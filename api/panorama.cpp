@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/failure.h"
+#include "module/engines/panorama/gpu/panorama_gpk.h"
 #include "module/engines/panorama/panorama.h"
 
 using namespace kob;
@@ -41,7 +42,7 @@ kob_err create_panorama_engine(const kob_config& config, owned<panorama_t>* out)
   KOB_CHECK(is_config_supported(config), kob_err_not_supported);
   switch (config.acceleration.enable_gpu) {
     case kob_false: *out = make_owned<panorama_t>(); break;
-    case kob_true: return KOB_LOG_FAILURE(kob_err_not_supported, "");
+    case kob_true: *out = make_owned<panorama_gpk_t>(); break;
     default: return kob_success;
   }
   const kob_err result = *out ? (*out)->construction_status() : kob_err_nomem;

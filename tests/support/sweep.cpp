@@ -18,7 +18,6 @@ int32_t checked(int32_t result) {
   return result;
 }
 
-// Before and after the sensor: the light that it gets, and the noise that it adds.
 void expose(const picture& frame, const camera& lens, const shot& at) {
   std::minstd_rand random(static_cast<uint32_t>(std::abs(at.turn) * 1e4) + 1);
   const plane<uint8_t> luma = luma_plane(*frame);
@@ -170,6 +169,13 @@ picture scene::cylinder(double radius, const kob_rect& area) const {
     }
   }
   return rgba.converted(kob_image_format_gray);
+}
+
+true_offset::true_offset(const camera& lens, const shot& first, const shot& second) {
+  const double on_frame = lens.focal_length() * std::tan((second.turn - first.turn) / 2);
+  const double angle = std::atan(on_frame / panorama::focal_length(lens.length()));
+  x = 2 * panorama::cylinder_radius(lens.length()) * std::sin(angle);
+  y = lens.radius() * (second.tilt - first.tilt) * std::cos(angle);
 }
 
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,

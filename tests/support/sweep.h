@@ -62,6 +62,15 @@ class scene {
   float pixels_per_radian_;
 };
 
+// Where the engines' projection of the second shot lies in that of the first, by the middle of
+// their overlap.
+struct true_offset {
+  true_offset(const camera& lens, const shot& first, const shot& second);
+
+  double x;
+  double y;
+};
+
 // Drives a capture as an application does, with a shaking hand and small previews, up to the run.
 // Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
