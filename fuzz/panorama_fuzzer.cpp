@@ -1,6 +1,7 @@
-// Sequences of calls on a panorama handle.
+// Sequences of calls on a panorama handle, of either engine.
 #include "fuzz/input.h"
 #include "kob/panorama.h"
+#include "tests/support/runtime_double.h"
 
 using namespace kob;
 
@@ -84,9 +85,15 @@ class capture_script {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::input in(data, size);
+  test::runtime_double runtime;
+  kob_config config;
+  kob_panorama_get_default_config(&config);
+  config.acceleration.enable_gpu = in.one_in(3);
   kob_panorama* panorama = nullptr;
-  fuzz::require(kob_panorama_create(nullptr, &panorama) == kob_success);
+  fuzz::require(kob_panorama_create(&config, &panorama) == kob_success);
+  if (in.one_in(4)) runtime.fail_call(in.between(0, 1000));
   capture_script(panorama, in).play();
   kob_panorama_destroy(panorama);
+  fuzz::require(runtime.live_objects() == 0);
   return 0;
 }
