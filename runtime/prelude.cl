@@ -52,6 +52,10 @@ bool qd_contains(qd_plane plane, int2 at) { return at.x < plane.width && at.y < 
 // The thread's number, counted row by row through the grid.
 int qd_thread(void) { return get_group_id(1) * get_num_groups(0) + get_group_id(0); }
 
+// The work-item's number within its thread, and how many there are.
+int qd_lane(void) { return get_local_id(1) * get_local_size(0) + get_local_id(0); }
+int qd_lanes(void) { return get_local_size(0) * get_local_size(1); }
+
 // The work-item's place among those of all threads.
 int2 qd_position(void) { return (int2)(get_global_id(0), get_global_id(1)); }
 
