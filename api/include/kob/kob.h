@@ -13,6 +13,7 @@
 #include "kob/log.h"
 #include "kob/memory.h"
 #include "kob/platform.h"
+#include "kob/skin_smoothing.h"
 #include "kob/types.h"
 #include "kob/version.h"
 
