@@ -2,9 +2,9 @@
 //
 //   QD_KERNEL(32, 8) invert(QD_IN(INBUF_IDX), QD_OUT(OUTBUF_IDX), int top) {
 //     const qd_plane in = QD_PLANE(INBUF_IDX);
+//     const qd_plane out = QD_PLANE(OUTBUF_IDX);
 //     const int2 at = qd_position();
-//     if (qd_contains(in, at)) qd_row(QD_PLANE(OUTBUF_IDX), at.y)[at.x] = top - qd_row(in,
-//     at.y)[at.x];
+//     if (qd_contains(in, at)) qd_row(out, at.y)[at.x] = top - qd_row(in, at.y)[at.x];
 //   }
 
 #pragma OPENCL FP_CONTRACT OFF
