@@ -2,9 +2,11 @@
 
 #include "core/config.h"
 #include "core/failure.h"
+#include "module/engines/skin_smoothing/gpu/skin_smoothing_gpk.h"
 #include "module/engines/skin_smoothing/skin_smoothing.h"
 
 using namespace kob;
+using skin_smoothing::skin_smoothing_gpk_t;
 using skin_smoothing::skin_smoothing_param_t;
 using skin_smoothing::skin_smoothing_t;
 
@@ -27,10 +29,13 @@ kob_err create_skin_smoothing(const kob_config& config, owned<skin_smoothing_t>&
     kob_log_error("KOB Failure: Not supported");
     return KOB_LOG_FAILURE(kob_err_not_supported, "");
   }
-  const bool wants_gpu = config.gpu_supported == 1 && config.acceleration.enable_gpu == kob_true;
-  KOB_CHECK(!wants_gpu, kob_err_not_supported);
-  KOB_TRY_ALLOC(engine = make_owned<skin_smoothing_t>(),
-                "*skin_smoothing = new skin_smoothing_t(config)");
+  if (config.gpu_supported == 1 && config.acceleration.enable_gpu == kob_true) {
+    KOB_TRY_ALLOC(engine = make_owned<skin_smoothing_gpk_t>(),
+                  "*skin_smoothing = new skin_smoothing_gpk_t(config)");
+  } else {
+    KOB_TRY_ALLOC(engine = make_owned<skin_smoothing_t>(),
+                  "*skin_smoothing = new skin_smoothing_t(config)");
+  }
   KOB_CHECK(engine->is_valid(), kob_err_not_supported);
   return kob_success;
 }

@@ -1,5 +1,6 @@
 /* Smooths the skin in a photo and writes it out before and after, side by side. */
 #include <stdlib.h>
+#include <string.h>
 
 #include "photo.h"
 
@@ -24,17 +25,21 @@ static void save_side_by_side(const kob_image* before, const kob_image* after, c
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fputs("usage: smooth_skin <photo> <strength, 0 to 10> <out.png>\n", stderr);
+  const int on_gpu = argc == 5 && strcmp(argv[4], "--gpu") == 0;
+  if (argc != 4 && !on_gpu) {
+    fputs("usage: smooth_skin <photo> <strength, 0 to 10> <out.png> [--gpu]\n", stderr);
     return 2;
   }
   kob_image photo = load_photo(argv[1]);
   kob_image smoothed = {0};
   const kob_skin_smoothing_parameters parameters = {atoi(argv[2])};
+  kob_config config;
   kob_skin_smoothing* smoother;
 
   CHECK(kob_image_create(&smoothed, photo.width, photo.height, photo.stride, photo.format, 0));
-  CHECK(kob_skin_smoothing_create(NULL, &smoother));
+  CHECK(kob_skin_smoothing_get_default_config(&config));
+  config.acceleration.enable_gpu = on_gpu;
+  CHECK(kob_skin_smoothing_create(&config, &smoother));
   CHECK(kob_skin_smoothing_set_parameters(smoother, &parameters));
   CHECK(kob_skin_smoothing_run(smoother, &photo, 0, NULL, &smoothed));
   save_side_by_side(&photo, &smoothed, argv[3]);

@@ -6,6 +6,14 @@
  * Each run stands alone. The handle keeps its work memory, about 6 bytes per pixel for nv12 and 10
  * for rgba32, from one run to the next.
  *
+ * With `acceleration.enable_gpu` set to kob_true the work is done by any OpenCL 1.2 device, a GPU
+ * if there is one, through tulvix32.dll, which lies beside the library. Create then compiles the
+ * kernels, which can take seconds. The picture is close to the CPU's, but the GPU engine
+ * - ignores regions of interest and always smooths the whole image;
+ * - writes alpha 255;
+ * - takes images of any size, and a result in the input's own pixels;
+ * - keeps its memory through a reset, until the size or format changes or a run fails.
+ *
  * @code
  * static uint8_t before[640 * 480 * 3 / 2], after[sizeof before];
  * const kob_image frame = {before, sizeof before, 640, 480, kob_image_format_nv12, 640, 0};
@@ -85,7 +93,7 @@ KOB_API kob_err kob_skin_smoothing_get_parameters(const kob_skin_smoothing* hand
  * @return kob_success; kob_err_invalid_argument for NULL, `rois` that do not go with `num_rois`, a
  *         rectangle out of range, images that are unsound, empty, unequal or share pixels, or a
  *         longer side below 26 pixels; kob_err_not_supported unless the format is nv12 or rgba32;
- *         kob_err_nomem.
+ *         kob_err_nomem; kob_err_general when the GPU fails.
  */
 KOB_API kob_err kob_skin_smoothing_run(kob_skin_smoothing* handle, const kob_image* input_image,
                                        int32_t num_rois, const kob_rect* rois,

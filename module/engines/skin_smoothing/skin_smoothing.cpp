@@ -5,13 +5,10 @@
 
 #include "core/failure.h"
 #include "image/layout.h"
+#include "module/engines/skin_smoothing/sigmas.h"
 
 namespace kob::skin_smoothing {
 namespace {
-
-constexpr float sigma_s_per_pixel = 5.0f / 256;  // of the longer side
-constexpr float yuv_sigma_r_per_strength = 0.0286f;
-constexpr float rgb_sigma_r_per_strength = 0.1f;
 
 // A caller's rectangle stops short of the last row and column. It may be inverted.
 bool is_allowed(const kob_rect& roi, const kob_image& image) {
@@ -42,11 +39,10 @@ kob_err skin_smoothing_t::run(const kob_image& input_image, int32_t num_rois, co
 kob_err skin_smoothing_t::smooth(const kob_image& input_image, std::span<const kob_rect> rois,
                                  const kob_image& result_image) {
   constexpr const char* log_function = "skin_smoothing_t::run";
-  const float sigma_s =
-      sigma_s_per_pixel * static_cast<float>(std::max(input_image.width, input_image.height));
-  const float sigma_r = static_cast<float>(parameters_.strength) *
-                        (input_image.format == kob_image_format_nv12 ? yuv_sigma_r_per_strength
-                                                                     : rgb_sigma_r_per_strength);
+  const float sigma_s = sigma_s_of(input_image.width, input_image.height);
+  const float sigma_r = input_image.format == kob_image_format_nv12
+                            ? yuv_sigma_r_of(parameters_.strength)
+                            : rgb_sigma_r_of(parameters_.strength);
   const auto radius = static_cast<int>(std::sqrt(2 * sigma_s));
   KOB_TRY(skin_detector_detect_skin(skin_detector_, radius, input_image),
           "skin_detector_detect_skin(this->skin_detector, (int32_t)sqrt(sigma_s*2), input_image)");
