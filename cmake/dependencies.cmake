@@ -14,6 +14,7 @@ function(kob_add_header_package target folder header)
 endfunction()
 
 kob_add_header_package(kob_stb stb stb_image.h)
+kob_add_header_package(kob_opencl CL cl.h)
 
 # A native build picks its instruction set at run time; a cross build has its baseline alone.
 kob_add_header_package(kob_highway hwy highway.h REQUIRED)

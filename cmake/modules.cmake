@@ -40,6 +40,16 @@ function(kob_embed target name file)
   target_sources(${target} PRIVATE ${stem}.S)
 endfunction()
 
+# kob_embed_program(<target> <name> <file>...) joins OpenCL C files, in the order given, into one
+# program for the GPU runtime and embeds it likewise.
+function(kob_embed_program target name)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}.cl)
+  add_custom_command(OUTPUT ${program} COMMAND ${CMAKE_COMMAND} -E cat ${files} > ${program}
+                     DEPENDS ${files})
+  kob_embed(${target} ${name} ${program})
+endfunction()
+
 # Joins the modules twice: `kob` is what ships, `kob_internals` opens everything to the project's
 # own programs.
 function(kob_link_libraries)
