@@ -14,6 +14,7 @@ void downsize_nv12_by_2(nv12_view<const uint8_t> src, nv12_view<uint8_t> dst);
 // Rounded midpoints, first down the columns and then along the rows. `dst` has at least twice the
 // size of `src` less one, and beyond that repeats its last row and column. An empty `src` gives 0.
 void upsize_map_by_2(plane<const uint8_t> src, plane<uint8_t> dst);
+inline constexpr auto& upsize_image_by_2_sse = upsize_map_by_2;  // as the skin detector knows it
 
 // Likewise, with halves rounded away from zero.
 void upsize_residual_by_2(nv12_view<const int16_t> src, nv12_view<int16_t> dst);

@@ -18,8 +18,8 @@ bool is_allowed(const kob_rect& roi, const kob_image& image) {
 }  // namespace
 
 kob_err skin_smoothing_t::reset() {
-  bilateral_filter_blender_ = {};
-  skin_detector_ = {};
+  bilateral_filter_blender_reset(bilateral_filter_blender_);
+  skin_detector_reset(skin_detector_);
   return kob_success;
 }
 

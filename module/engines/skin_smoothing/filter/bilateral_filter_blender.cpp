@@ -12,7 +12,6 @@ constexpr int colour_channels = 3;
 
 kob_err allocate_rgba32_samples(bilateral_filter_blender_t& self, int width, int height) {
   constexpr const char* log_function = "calc_gradient_rgba32";
-  self.filtered_chroma = {};
   KOB_TRY_ALLOC(self.filtered_image.allocate(width, height, colour_channels) &&
                     self.scratch.allocate(row_scratch_size(width, colour_channels)),
                 "kob_image_recreate(&self->result.filtered_image, input_image->width, "
@@ -34,6 +33,11 @@ kob_err allocate_nv12_samples(bilateral_filter_blender_t& self, int width, int h
 
 kob_err allocate_work_planes(bilateral_filter_blender_t& self, const kob_image& image) {
   constexpr const char* log_function = "bilateral_filter_blender_calc_gradient";
+  if (self.format != image.format ||
+      self.gradient_y.view().bounds() != luma_plane(image).bounds()) {
+    bilateral_filter_blender_reset(self);  // or a preview would keep the memory of a still photo
+    self.format = image.format;
+  }
   KOB_TRY_ALLOC(self.gradient_x.allocate(image.width, image.height),
                 "kob_image_recreate(&self->result.gradient_x, input_image->width, "
                 "input_image->height, input_image->width*2, kob_image_format_gray)");

@@ -8,14 +8,17 @@
 
 namespace kob::skin_smoothing {
 
-// Work planes of the image's size, kept from one call to the next. A call reads only what it wrote.
+// Work planes, kept while the image's size and format stay. A call reads only what it wrote.
 struct bilateral_filter_blender_t {
+  kob_image_format format{};
   plane_buffer<uint8_t> gradient_x;
   plane_buffer<uint8_t> gradient_y;
   sample_buffer filtered_image;   // R, G and B, or luma
   sample_buffer filtered_chroma;  // nv12 only
   buffer<int16_t> scratch;
 };
+
+inline void bilateral_filter_blender_reset(bilateral_filter_blender_t& self) { self = {}; }
 
 // For sound nv12 or rgba32 images of one geometry that share no pixels, and rectangles within them.
 // A failure, which is kob_err_nomem, leaves the result unwritten.

@@ -9,8 +9,9 @@ namespace {
 const uint8_t* end_of_pixels(const kob_image& image) {
   const bool is_nv12 = image.format == kob_image_format_nv12;
   if (image.size > 0) {
-    const int64_t first = int64_t{row_stride(image)} * image.height;
-    return image.data + std::min<int64_t>(is_nv12 ? 3 * first / 2 : first, image.size);
+    const int64_t rows =
+        int64_t{image.height} + (is_nv12 ? divide_rounding_up(image.height, 2) : 0);
+    return image.data + std::min<int64_t>(rows * row_stride(image), image.size);
   }
   const bool has_chroma = is_nv12 && !chroma_plane(image).empty();
   const plane<uint8_t> last = has_chroma ? chroma_plane(image) : first_plane(image);

@@ -8,8 +8,21 @@
 namespace kob::skin_smoothing {
 namespace {
 
+// With the pairs of an odd last column and row, where the record has room for them.
+plane<const uint8_t> widest_chroma_plane(const kob_image& image) {
+  const int stride = row_stride(image);
+  const int64_t luma_size = int64_t{stride} * image.height;
+  const int width = stride > image.width ? round_up(image.width, 2) : image.width / 2 * 2;
+  for (const int rows : {divide_rounding_up(image.height, 2), image.height / 2}) {
+    if (rows > 0 && luma_size + int64_t{stride} * (rows - 1) + width <= image.size) {
+      return {image.data + luma_size, width, rows, stride};
+    }
+  }
+  return chroma_plane(image);
+}
+
 kob_err detect_skin_nv12(const kob_image& input_image, int radius, plane<uint8_t> skin_map) {
-  look_up_skin(nv12_view_of(input_image), skin_map);
+  look_up_skin({luma_plane(input_image), widest_chroma_plane(input_image)}, skin_map);
   return average_filter_sse(skin_map, radius, skin_map);
 }
 
@@ -26,7 +39,7 @@ kob_err detect_skin_rgba32_sse(const kob_image& input_image, int radius, plane<u
   look_up_skin_means(rgba32_view_of(input_image), half_map);
   KOB_TRY(average_filter_sse(half_map, radius, half_map),
           "average_filter_sse(&half_map, radius, &half_map)");
-  upsize_map_by_2(half_map, skin_map);
+  upsize_image_by_2_sse(half_map, skin_map);
   return kob_success;
 }
 

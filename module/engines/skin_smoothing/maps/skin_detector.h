@@ -10,6 +10,8 @@ struct skin_detector_t {
   owned_image skin_map;  // gray and packed; kept while the size stays
 };
 
+inline void skin_detector_reset(skin_detector_t& self) { self = {}; }
+
 // For a sound nv12 or rgba32 image. `radius` is the box filter's, which for rgba32 works at half
 // the size.
 kob_err skin_detector_detect_skin(skin_detector_t& self, int radius, const kob_image& input_image);
