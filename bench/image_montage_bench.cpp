@@ -50,10 +50,11 @@ contenders montage() {
           }};
 }
 
+// The peer's time swings widely with the size of the region: 513 is among its best, 512 is not.
 const comparison comparisons[] = {
     {"Montage, 256x256 region in 1920x1080", "OpenCV seamlessClone", montage<256>},
     {"Montage, 512x512 region in 1920x1080", "OpenCV seamlessClone", montage<512>},
-    {"Montage, 1024x1024 region in 1920x1080", "OpenCV seamlessClone", montage<1024>},
+    {"Montage, 513x513 region in 1920x1080", "OpenCV seamlessClone", montage<513>},
 };
 
 }  // namespace
