@@ -12,6 +12,7 @@
 #include "kob/face_detection.h"
 #include "kob/geometry.h"
 #include "kob/image.h"
+#include "kob/image_montage.h"
 #include "kob/kalman_filter.h"
 #include "kob/log.h"
 #include "kob/memory.h"
