@@ -12,6 +12,7 @@
 #include "kob/kalman_filter.h"
 #include "kob/log.h"
 #include "kob/memory.h"
+#include "kob/object_tracking.h"
 #include "kob/platform.h"
 #include "kob/types.h"
 #include "kob/version.h"
