@@ -13,7 +13,7 @@ constexpr int32_t saturate_to_int32(std::signed_integral auto value) {
 
 // Truncates toward zero. NaN gives 0.
 constexpr int32_t saturate_to_int32(std::floating_point auto value) {
-  if (value != value) return 0;
+  if (__builtin_isnan(value)) return 0;
   return static_cast<int32_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
 }
 

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
 #ifndef HWY_COMPILE_ONLY_STATIC
   if (argc > 1) {
     const int64_t cap = std::string_view(argv[1]) == "sse4" ? HWY_SSE4 : HWY_AVX2;
-    hwy::DisableTargets(cap - 1);  // better targets have lower bits
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets() & -cap);  // better ones are lower bits
   }
 #endif
   return RUN_ALL_TESTS();
