@@ -64,9 +64,17 @@ kob_err trainer::start_job(sod_updatejob_t& job) {
   }
   shuffle_samples(job);
   job.next_index = 0;
+  job.first_reprocessed = std::max(samples_before_reprocessing, count_leading_alike(job.samples));
   KOB_TRY_ALLOC(samples_.allocate(job.samples.size()) && sample_alpha_.allocate(job.samples.size()),
                 "element = svm_vector_create(FEATUREVECTOR_SIZE)");
   return svm_.reset(samples_, cost, cost, cache_bytes);
+}
+
+// How many samples come before the other label does. Reprocessing has to wait for it: it would
+// evict them all, and then each later sample as it arrives alone, so that nothing is ever learnt.
+int trainer::count_leading_alike(std::span<const sample> samples) {
+  const auto other = std::ranges::find(samples, -samples.front().label, &sample::label);
+  return static_cast<int>(other - samples.begin());
 }
 
 void trainer::shuffle_samples(sod_updatejob_t& job) {
@@ -83,7 +91,7 @@ void trainer::learn_next(sod_updatejob_t& job) {
     samples_[i] = support_vectors_[next.support_vector];
   }
   svm_.process(i, next.label);
-  if (i < samples_before_reprocessing) return;
+  if (i < job.first_reprocessed) return;
   do {
     svm_.reprocess(gap_tolerance);
   } while (svm_.get_delta() > max_gap);

@@ -48,9 +48,11 @@ class trainer {
     feature_image image;
     growing_array<sample> samples;
     int next_index = none;
+    int first_reprocessed = 0;
   };
 
   kob_err start_job(sod_updatejob_t& job);
+  static int count_leading_alike(std::span<const sample> samples);
   void shuffle_samples(sod_updatejob_t& job);
   void learn_next(sod_updatejob_t& job);
   void finish();
