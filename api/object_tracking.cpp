@@ -40,19 +40,14 @@ int32_t get_max_tracking_id(std::span<const tracked_object> objects) {
 
 // The tracker's view of an image: its whole rows, less any pixels that have no chroma.
 kob_err to_frame(const kob_image& image, frame& img, const char* log_function) {
-  const bool is_nv12 = image.format == kob_image_format_nv12;
-  KOB_CHECK(is_nv12 || image.format == kob_image_format_yuy2, kob_err_not_supported);
+  KOB_CHECK(image.format == kob_image_format_nv12 || image.format == kob_image_format_yuy2,
+            kob_err_not_supported);
   KOB_CHECK_ARG(is_sound(image));
   kob_image rows = image;
   rows.stride = row_stride(image);
   rows.width = rows.stride / bytes_per_pixel(image.format) & ~1;
   KOB_CHECK_ARG(is_sound(rows) && rows.height >= 2);
-  if (is_nv12) {
-    img = {frame_format::nv12, rows.width, rows.height & ~1,
-           rows.stride,        rows.data,  chroma_plane(rows).data};
-  } else {
-    img = {frame_format::yuy2, rows.width, rows.height, rows.stride, rows.data};
-  }
+  img = frame_of(rows);
   return kob_success;
 }
 

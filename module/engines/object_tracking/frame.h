@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "image/layout.h"
 #include "module/engines/object_tracking/rectangles.h"
 
 namespace kob::object_tracking {
@@ -27,5 +28,15 @@ struct frame {
   // The pairs that serve the pixels of row y.
   const uint8_t* chroma_row(int y) const { return chroma + static_cast<ptrdiff_t>(y / 2) * stride; }
 };
+
+// Of a sound nv12 or yuy2 image whose width is even.
+inline frame frame_of(const kob_image& image) {
+  const int stride = row_stride(image);
+  if (image.format == kob_image_format_yuy2) {
+    return {frame_format::yuy2, image.width, image.height, stride, image.data};
+  }
+  const uint8_t* chroma = chroma_plane(image).data;
+  return {frame_format::nv12, image.width, image.height & ~1, stride, image.data, chroma};
+}
 
 }  // namespace kob::object_tracking

@@ -44,10 +44,10 @@ float point_distance(vector2f a, vector2f b) {
 }
 
 bool lies_on(const otrectf& window, const otrectf& target) {
-  return point_distance(centre_of(window),
-                        centre_of(target))<0.5f * target.width&& static_cast<double>(
-                                                      rect_overlap_area(target, window))>
-             min_overlap * target.width * target.height;
+  const float distance = point_distance(centre_of(window), centre_of(target));
+  const auto overlap = static_cast<double>(rect_overlap_area(target, window));
+  const bool is_near = distance < 0.5f * target.width;
+  return is_near && overlap > min_overlap * target.width * target.height;
 }
 
 bool has_valid_result(mean_shift& windows, const colour_histogram& model, const otrectf& target,
