@@ -64,7 +64,8 @@ TEST(Detector, TakesTheVarianceOnePixelRightAndDown) {
   picture gray(8, 6, kob_image_format_gray);
   *gray.pixel(7, 5) = 200;
   integral_image integral;
-  ASSERT_EQ(integral.calc_integral(luma_plane(*gray)), kob_success);
+  ASSERT_EQ(integral.init_integral(8, 6), kob_success);
+  integral.calc_integral(luma_plane(*gray), {3, 1, 5, 5});
   EXPECT_EQ(integral.calc_variance({4, 2, 2, 2}), 0);
   EXPECT_EQ(integral.calc_variance({5, 3, 2, 2}), 7500);
   EXPECT_EQ(integral.calc_variance({5, 3, 3, 3}), 7500);  // cut to the frame

@@ -3,10 +3,6 @@
 namespace kob::object_tracking {
 namespace {
 
-constexpr int levels = CHISTO_SIZE / 3;
-
-constexpr unsigned level_of(uint8_t value) { return value >> 4; }
-
 void split_yuy2(const frame& img, plane<uint8_t> luma, plane<uint8_t> chroma) {
   for (int y = 0; y < luma.height; ++y) {
     const uint8_t* from = img.row(y);
@@ -74,23 +70,14 @@ void feature_image::calc_sod_feature(const otrecti& window, svm_vector_t& featur
 void feature_image::count_colours(const otrecti& area, int32_t* counts) const {
   const bool is_nv12 = format_ == frame_format::nv12;
   const int block_height = is_nv12 ? 2 : 1;
-  const int columns = is_nv12 ? area.width & ~1 : round_up(area.width, 2);
-  const int rows = area.height / block_height;
+  const int width = is_nv12 ? area.width & ~1 : round_up(area.width, 2);
   const int pair_x = area.x & ~1;
-  for (int i = 0; i < rows; ++i) {
-    const uint8_t* luma = luma_.view().row(area.y + i * block_height) + (is_nv12 ? area.x : pair_x);
-    const uint8_t* uv = chroma_.view().row(area.y / block_height + i) + pair_x;
-    const uint8_t* below = luma + (is_nv12 ? width() : 0);
-    for (int j = 0; j < columns; j += 2) {
-      ++counts[level_of(luma[j])];
-      ++counts[level_of(luma[j + 1])];
-      counts[levels + level_of(uv[j])] += 2 * block_height;
-      counts[2 * levels + level_of(uv[j + 1])] += 2 * block_height;
-      if (!is_nv12) continue;
-      ++counts[level_of(below[j])];
-      ++counts[level_of(below[j + 1])];
-    }
-  }
+  const int luma_x = is_nv12 ? area.x : pair_x;
+  const int top = area.y / block_height;
+  count_levels(
+      luma_.view().cropped({luma_x, area.y, luma_x + width, area.bottom()}),
+      chroma_.view().cropped({pair_x, top, pair_x + width, top + area.height / block_height}),
+      block_height, counts);
 }
 
 void feature_image::count_codes(const otrecti& area, int32_t* counts) const {

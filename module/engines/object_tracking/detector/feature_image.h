@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/plane.h"
+#include "module/engines/object_tracking/detector/colour_kernels.h"
 #include "module/engines/object_tracking/detector/texture_kernels.h"
 #include "module/engines/object_tracking/frame.h"
 #include "module/engines/object_tracking/svm/svm_vector.h"
@@ -10,7 +11,7 @@ namespace kob::object_tracking {
 // A window's features are the histograms of a grid of cells, row by row: in each cell 16 levels of
 // Y, of U and of V, then the texture codes.
 inline constexpr int NXGRID = 3;
-inline constexpr int CHISTO_SIZE = 48;
+inline constexpr int CHISTO_SIZE = 3 * num_colour_levels;
 inline constexpr int TEXTUREHISTO_SIZE = num_texture_codes;
 inline constexpr int FEATUREVECTOR_SIZE = NXGRID * NXGRID * (CHISTO_SIZE + TEXTUREHISTO_SIZE);
 static_assert(FEATUREVECTOR_SIZE == svm_vector_size);

@@ -5,9 +5,15 @@
 namespace kob::object_tracking {
 namespace {
 
+// The pixels whose variance stands for a window's.
+kob_rect measured_part(const otrecti& window, const kob_rect& bounds) {
+  return rect_intersection({window.x + 1, window.y + 1, window.right() + 1, window.bottom() + 1},
+                           bounds);
+}
+
 template <typename T>
 void integrate(plane<const uint8_t> luma, plane<T> sums, auto value_of) {
-  std::fill_n(sums.row(0), sums.width, 0);
+  std::fill_n(sums.row(0), luma.width + 1, 0);
   for (int y = 0; y < luma.height; ++y) {
     const uint8_t* from = luma.row(y);
     const T* above = sums.row(y);
@@ -29,23 +35,27 @@ float mean_over(plane<const T> sums, const kob_rect& r) {
 
 }  // namespace
 
-kob_err integral_image::calc_integral(plane<const uint8_t> luma) {
-  constexpr const char* log_function = "init_integral";
-  KOB_TRY_ALLOC(integral_.allocate(luma.width + 1, luma.height + 1),
+kob_err integral_image::init_integral(int width, int height) {
+  KOB_TRY_ALLOC(integral_.allocate(width + 1, height + 1),
                 "sod->integral = (int*)calloc(1, sizeof(int)*(width+1)*(height+1))");
   KOB_TRY_ALLOC(
-      integral_sqrd_.allocate(luma.width + 1, luma.height + 1),
+      integral_sqrd_.allocate(width + 1, height + 1),
       "sod->integral_sqrd = (long long*)calloc(1, sizeof(long long)*(width+1)*(height+1))");
-  integrate(luma, integral_.view(), [](uint32_t value) { return value; });
-  integrate(luma, integral_sqrd_.view(), [](uint32_t value) { return value * value; });
   return kob_success;
 }
 
+void integral_image::calc_integral(plane<const uint8_t> luma, const otrecti& reach) {
+  covered_ = measured_part(reach, luma.bounds());
+  if (rect_is_empty(covered_)) return;
+  const plane<const uint8_t> part = luma.cropped(covered_);
+  integrate(part, integral_.view(), [](uint32_t value) { return value; });
+  integrate(part, integral_sqrd_.view(), [](uint32_t value) { return value * value; });
+}
+
 float integral_image::calc_variance(const otrecti& window) const {
-  const kob_rect area =
-      rect_intersection({window.x + 1, window.y + 1, window.right() + 1, window.bottom() + 1},
-                        {0, 0, integral_.width() - 1, integral_.height() - 1});
+  kob_rect area = measured_part(window, covered_);
   if (rect_is_empty(area)) return 0;
+  rect_translate(area, -covered_.left, -covered_.top);
   const float mean = mean_over(integral_.view(), area);
   return mean_over(integral_sqrd_.view(), area) - mean * mean;
 }

@@ -34,15 +34,18 @@ kob_err sod::initialization(const frame& img, const otrecti& roi) {
 
 kob_err sod::set_image(const frame& img) {
   constexpr const char* log_function = "sod_set_image";
+  KOB_PASS(integral_.init_integral(img.width, img.height));
   KOB_TRY_ALLOC(image_.assign(img),
                 "sod->ecslbp = (unsigned char*)calloc(1, sizeof(unsigned char)*width*height)");
-  return integral_.calc_integral(image_.luma());
+  return kob_success;
 }
 
 kob_err sod::detection(int width, int height, int region, finding& best) {
   constexpr const char* log_function = "sod_detection";
   KOB_CHECK_ARG(width <= image_.width() && height <= image_.height());
   const kob_rect corners = corners_of(region, image_.width() - width, image_.height() - height);
+  integral_.calc_integral(image_.luma(), {corners.left, corners.top, rect_width(corners) + width,
+                                          rect_height(corners) + height});
   for (int y = corners.top; y < corners.bottom; y += search_step) {
     for (int x = corners.left; x < corners.right; x += search_step) {
       const otrecti window = {x, y, width, height};
@@ -73,6 +76,7 @@ double sod::classification(const otrecti& window) {
 kob_err sod::queue_samples(const otrecti& roi, int n) {
   if (!trainer_.has_room()) return kob_success;
   KOB_PASS(trainer_.queue_samples(image_, roi, n));
+  integral_.calc_integral(image_.luma(), roi);
   bvar_ = std::min(bvar_, integral_.calc_variance(roi) * min_variance_share);
   return kob_success;
 }
