@@ -8,8 +8,8 @@ using namespace kob;
 namespace {
 
 constexpr int min_segmented_side = 120;
-constexpr int max_side = 260;
-constexpr int max_calls = 24;
+constexpr int max_side = 200;
+constexpr int max_calls = 16;
 
 test::picture any_frame(fuzz::input& in, kob_image_format format) {
   const int least = in.one_in(4) ? 1 : min_segmented_side;

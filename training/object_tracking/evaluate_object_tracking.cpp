@@ -43,7 +43,8 @@ struct track {
   std::vector<double> milliseconds;
 };
 
-sequence load_sequence(const fs::path& folder, const std::string& name) {
+sequence load_sequence(const fs::path& data, const std::string& name) {
+  const fs::path folder = data / "footage/tracking";
   sequence loaded = {name, read_video(folder / (name + ".mp4"))};
   for (const csv_row& row : read_csv(folder / (name + ".csv"))) {
     loaded.truth.emplace_back(row.integer("x"), row.integer("y"), row.integer("w"),
@@ -131,12 +132,16 @@ track follow(const sequence& s, kob_image_format format) {
   return result;
 }
 
+bool is_hit(const kob_object_tracking_result& result, const cv::Rect& truth) {
+  const kob_point centre = rect_centre(result.box);
+  return truth.contains({centre.x, centre.y});
+}
+
 // The share of frames whose box has its centre in the true box.
 double hit_rate(const sequence& s, const track& t) {
   std::vector<double> hits;
   for (size_t i = 0; i < t.results.size(); ++i) {
-    const kob_point centre = rect_centre(t.results[i].box);
-    hits.push_back(s.truth[i + 1].contains({centre.x, centre.y}) ? 1 : 0);
+    hits.push_back(is_hit(t.results[i], s.truth[i + 1]) ? 1 : 0);
   }
   return mean(hits);
 }
@@ -191,6 +196,36 @@ void score_long_run(const sequence& s, scorecard& card) {
   scorecard::note(title + "ms for the worst frame", std::ranges::max(times));
 }
 
+// Appends frames of `source` as seen through `view`.
+void append_cut(sequence& film, const sequence& source, int frames, const cv::Rect& view) {
+  for (int i = 0; i < frames; ++i) {
+    const picture rgba = source.frames[i].converted(kob_image_format_rgba32);
+    film.frames.push_back(
+        rgba.cropped({view.x, view.y, view.br().x, view.br().y}).converted(kob_image_format_nv12));
+    film.truth.push_back(source.truth[i] - view.tl());
+  }
+}
+
+// The toy is tapped, gives way to another scene, and comes back too far off for mean shift.
+void score_return(const sequence& toy, const sequence& other, scorecard& card) {
+  constexpr int frames_seen = 20;
+  constexpr int frames_gone = 12;
+  constexpr int frames_back = 30;
+  const cv::Size size(400, 240);
+  sequence film;
+  append_cut(film, toy, frames_seen, {{180, 0}, size});
+  append_cut(film, other, frames_gone, {{0, 0}, size});
+  append_cut(film, toy, frames_back, {{0, 0}, size});
+  for (const auto& [name, format] :
+       {std::pair{"NV12", kob_image_format_nv12}, {"YUY2", kob_image_format_yuy2}}) {
+    const track t = follow<from_tap>(film, format);
+    const bool was_lost = !t.results[frames_seen + frames_gone - 2].tracked;
+    const bool is_found = t.results.back().tracked && is_hit(t.results.back(), film.truth.back());
+    card.at_least(std::string("lost when gone, and found again elsewhere, ") + name,
+                  was_lost && is_found ? 1 : 0, 1);
+  }
+}
+
 // One way to run the tracker, with its hit rate on each sequence so far.
 struct trial {
   std::string name;
@@ -215,7 +250,7 @@ int evaluate(int argc, char** argv) {
   std::vector<double> times;
   std::vector<double> peer_times;
   for (const std::string name : sequence_names) {
-    const sequence s = load_sequence(data / "footage/tracking", name);
+    const sequence s = load_sequence(data, name);
     std::vector<double> milliseconds;
     for (trial& way : trials) {
       const track t = way.run(s, way.format);
@@ -231,6 +266,7 @@ int evaluate(int argc, char** argv) {
     }
     if (std::ranges::count(long_run_names, name) > 0) score_long_run(s, card);
   }
+  score_return(load_sequence(data, "tiger1"), load_sequence(data, "bag"), card);
   for (const trial& way : trials) {
     const std::string figure = "mean: centre in the true box, from a " + way.name;
     if (way.run == follow<from_box>) {

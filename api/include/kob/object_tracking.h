@@ -87,7 +87,8 @@ KOB_API kob_err kob_object_tracking_get_parameters(kob_object_tracking* handle,
 /**
  * Starts to track the object under the centre of `rect`. **The size of `rect` does not matter**:
  * the object's extent is found from its colour, and where that fails, a square with a tenth of the
- * frame's longer side is taken. The object's id is the largest one in use plus 1, or 1.
+ * frame's longer side is taken. That suits large objects of one colour; a small or motley one is
+ * easily mistaken for its surroundings. The object's id is the largest one in use plus 1, or 1.
  * @return kob_success, or, with nothing added: kob_err_invalid_argument for NULL, an unsound image,
  *         or a rectangle that is empty, has a negative corner or has its centre outside the frame;
  *         kob_err_not_supported for other formats; kob_err_out_of_bound when `max_num_objects` are
