@@ -17,6 +17,7 @@
 #include "kob/log.h"
 #include "kob/memory.h"
 #include "kob/mouth_detection.h"
+#include "kob/object_tracking.h"
 #include "kob/panorama.h"
 #include "kob/platform.h"
 #include "kob/skin_smoothing.h"
