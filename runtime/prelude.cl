@@ -2,9 +2,9 @@
 //
 //   QD_KERNEL(32, 8) invert(QD_IN(INBUF_IDX), QD_OUT(OUTBUF_IDX), int top) {
 //     const qd_plane in = QD_PLANE(INBUF_IDX);
+//     const qd_plane out = QD_PLANE(OUTBUF_IDX);
 //     const int2 at = qd_position();
-//     if (qd_contains(in, at)) qd_row(QD_PLANE(OUTBUF_IDX), at.y)[at.x] = top - qd_row(in,
-//     at.y)[at.x];
+//     if (qd_contains(in, at)) qd_row(out, at.y)[at.x] = top - qd_row(in, at.y)[at.x];
 //   }
 
 #pragma OPENCL FP_CONTRACT OFF
@@ -51,6 +51,10 @@ bool qd_contains(qd_plane plane, int2 at) { return at.x < plane.width && at.y < 
 
 // The thread's number, counted row by row through the grid.
 int qd_thread(void) { return get_group_id(1) * get_num_groups(0) + get_group_id(0); }
+
+// The work-item's number within its thread, and how many there are.
+int qd_lane(void) { return get_local_id(1) * get_local_size(0) + get_local_id(0); }
+int qd_lanes(void) { return get_local_size(0) * get_local_size(1); }
 
 // The work-item's place among those of all threads.
 int2 qd_position(void) { return (int2)(get_global_id(0), get_global_id(1)); }
