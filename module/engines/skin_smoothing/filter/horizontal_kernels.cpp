@@ -37,9 +37,12 @@ template <int PixelBytes>
 class strip_filter {
  public:
   strip_filter(const sample_planes& filtered, int16_t* scratch)
-      : width_(filtered.first.width), channel_step_(filtered.channel_step), columns_(reinterpret_cast<column<channels>*>(scratch)) {}
+      : width_(filtered.first.width),
+        channel_step_(filtered.channel_step),
+        columns_(reinterpret_cast<column<channels>*>(scratch)) {}
 
-  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights, const strip<int16_t>& filtered) {
+  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights,
+                    const strip<int16_t>& filtered) {
     column<channels> carried{};
     for (ptrdiff_t left = 0; left < width_; left += tile_width) {
       prefetch_tile(filtered, left);
