@@ -17,6 +17,7 @@ struct opencl_api {
 
   void* find(const char* name) const;
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a declarator
 #define KOB_OPENCL_ENTRY(name) \
   decltype(&cl##name) name = reinterpret_cast<decltype(&cl##name)>(find("cl" #name))
   KOB_OPENCL_ENTRY(GetPlatformIDs);
@@ -49,6 +50,7 @@ struct opencl_api {
   KOB_OPENCL_ENTRY(Flush);
   KOB_OPENCL_ENTRY(Finish);
 #undef KOB_OPENCL_ENTRY
+  // NOLINTEND(bugprone-macro-parentheses)
 };
 
 const opencl_api& cl();

@@ -57,6 +57,14 @@ TEST_F(gpu_smoothing, ignores_regions_and_alpha_and_works_in_place) {
   EXPECT_EQ(image.pixel(66, 44)[3], 255);
 }
 
+TEST_F(gpu_smoothing, an_odd_width_leaves_no_byte_of_a_row_unwritten) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const picture input = face(nv12, 33, 10);
+  picture result(33, 10, nv12);
+  EXPECT_EQ(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()), 0);
+  EXPECT_EQ(result.bytes(), smoothed_by(*smoother, input).bytes());
+}
+
 TEST_F(gpu_smoothing, strength_0_copies_any_format_without_the_gpu) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   const kob_skin_smoothing_parameters none = {0};
