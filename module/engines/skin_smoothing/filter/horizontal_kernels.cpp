@@ -37,9 +37,12 @@ template <int PixelBytes>
 class strip_filter {
  public:
   strip_filter(const sample_planes& filtered, int16_t* scratch)
-      : width_(filtered.first.width), channel_step_(filtered.channel_step), columns_(reinterpret_cast<column<channels>*>(scratch)) {}
+      : width_(filtered.first.width),
+        channel_step_(filtered.channel_step),
+        columns_(reinterpret_cast<column<channels>*>(scratch)) {}
 
-  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights, const strip<int16_t>& filtered) {
+  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights,
+                    const strip<int16_t>& filtered) {
     column<channels> carried{};
     for (ptrdiff_t left = 0; left < width_; left += tile_width) {
       prefetch_tile(filtered, left);
@@ -100,7 +103,7 @@ class strip_filter {
   HWY_INLINE void prefetch_tile(const strip<int16_t>& filtered, ptrdiff_t left) const {
     for (ptrdiff_t row = left / tile_width % 2; row < word_lanes; row += 2) {
       for (int c = 0; c < channels; ++c) {
-        __builtin_prefetch(filtered.rows[row] + c * channel_step_ + left, 0, 2);
+        __builtin_prefetch(filtered.rows[row] + c * channel_step_ + left, 0, second_level_cache);
       }
     }
   }

@@ -26,8 +26,8 @@ void weigh_between_rows(packed_view<const uint8_t> guide, int y, int neighbour,
 
 void filter_along_rows(packed_view<const uint8_t> input, plane<const uint8_t> weights,
                        const sample_planes& filtered, row_range rows, int16_t* scratch) {
-  filter_rows(rows_of(input, input.width(), rows), weights,
-              rows_of(filtered, input.width(), rows), scratch);
+  filter_rows(rows_of(input, input.width(), rows), weights, rows_of(filtered, input.width(), rows),
+              scratch);
 }
 
 void filter_down_columns(const sample_planes& filtered, row_range rows, auto weights_of) {

@@ -24,11 +24,12 @@ struct work_window {
   plane<uint8_t> gradient_x;  // column c: the weight between columns c − 1 and c
   plane<uint8_t> gradient_y;
   sample_planes filtered;
-  int16_t* scratch;  // of row_scratch_size()
+  int16_t* scratch;        // of row_scratch_size()
   int gradient_x_top = 0;  // the row of the region that `gradient_x` begins with
 
   plane<uint8_t> gradient_x_of(row_range rows) const {
-    return gradient_x.cropped({0, rows.begin - gradient_x_top, gradient_x.width, rows.end - gradient_x_top});
+    return gradient_x.cropped(
+        {0, rows.begin - gradient_x_top, gradient_x.width, rows.end - gradient_x_top});
   }
 };
 
