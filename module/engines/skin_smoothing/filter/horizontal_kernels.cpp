@@ -103,7 +103,7 @@ class strip_filter {
   HWY_INLINE void prefetch_tile(const strip<int16_t>& filtered, ptrdiff_t left) const {
     for (ptrdiff_t row = left / tile_width % 2; row < word_lanes; row += 2) {
       for (int c = 0; c < channels; ++c) {
-        __builtin_prefetch(filtered.rows[row] + c * channel_step_ + left, 0, 2);
+        __builtin_prefetch(filtered.rows[row] + c * channel_step_ + left, 0, second_level_cache);
       }
     }
   }
