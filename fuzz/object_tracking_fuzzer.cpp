@@ -13,12 +13,20 @@ constexpr int max_side = 200;       // large enough to be reduced for segmentati
 constexpr int max_other_side = 32;  // of a frame in any format
 constexpr int max_calls = 12;       // enough to finish a training job and start the next
 
+// Blots of vivid colours. Only a target that stands out so much has its models updated.
+test::picture blots(fuzz::input& in, int width, int height, kob_image_format format) {
+  const int count = in.between(4, 24);
+  return test::picture::noise(count, count, kob_image_format_rgba32, 0, in.between(0, 255))
+      .resized(round_up(width, 2), round_up(height, 2))
+      .converted(format);
+}
+
 test::picture any_frame(fuzz::input& in, kob_image_format format) {
   const int least = in.one_in(4) ? 1 : min_segmented_side;
   const int most = in.one_in(16) ? max_side : usual_side;
   const int width = in.between(least, most);
   const int height = in.between(least, most);
-  return in.picture(width, height, format);
+  return in.one_in(3) ? blots(in, width, height, format) : in.picture(width, height, format);
 }
 
 // Moves the scene: its bytes wrap around.
