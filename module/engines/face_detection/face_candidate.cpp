@@ -40,7 +40,7 @@ face_candidate::face_candidate(const kob_rect& rect, int32_t score, const fd_job
       rop_sum_(pose.rop_angle),
       rip_sum_360_(normalize_angle_360(pose.rip_angle)),
       rip_sum_180_(normalize_angle_180(pose.rip_angle)),
-      has_upright_(pose.rip_angle == 0) {}
+      has_upright_(std::abs(normalize_angle_180(pose.rip_angle)) <= rip_step) {}
 
 void face_candidate::add_members(const face_candidate& other) {
   count_ += other.count_;
