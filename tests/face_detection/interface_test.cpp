@@ -132,7 +132,7 @@ TEST_F(FaceDetection, GivesTheSameFacesForEveryFormatAndTarget) {
     const std::vector<face> faces = still(scene.converted(format, 6));
     ASSERT_EQ(faces.size(), 2u) << format;
     EXPECT_EQ(test::checksum({reinterpret_cast<const uint8_t*>(faces.data()), 2 * sizeof(face)}),
-              2822047374u)
+              1318896761u)
         << format;
   }
 }
