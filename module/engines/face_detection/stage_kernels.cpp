@@ -129,33 +129,51 @@ struct whole_words : single_windows {
 
 #endif
 
-void remove_failing(const stage& s, plane<const uint8_t> corners, plane<uint64_t> words) {
+void remove_failing(const stage& s, std::span<const run> words) {
   batch<whole_words> crowded(s);
   batch<single_windows> lonely(s);
-  for (int y = 0; y < words.height; ++y) {
-    for (int i = 0; i < words.width; ++i) {
-      uint64_t& word = words.at(i, y);
-      if (word == 0) continue;
-      const uint8_t* corner = &corners.at(i * window_set::word_bits, y);
-      if (whole_words::suit(s, word)) {
-        crowded.add({corner, &word, 0});
-        continue;
-      }
-      for (uint64_t pending = word; pending != 0; pending &= pending - 1) {
-        const int bit = std::countr_zero(pending);
-        lonely.add({corner + bit, &word, bit});
-      }
+  for (const run& windows : words) {
+    if (whole_words::suit(s, *windows.word)) {
+      crowded.add(windows);
+      continue;
+    }
+    for (uint64_t pending = *windows.word; pending != 0; pending &= pending - 1) {
+      const int bit = std::countr_zero(pending);
+      lonely.add({windows.corner + bit, windows.word, bit});
     }
   }
   crowded.flush();
   lonely.flush();
 }
 
+// Whether a word is empty cannot be predicted, so words are sifted without a branch.
+void sift(std::span<const stage> stages, std::span<run> words) {
+  for (const stage& s : stages) {
+    remove_failing(s, words);
+    size_t kept = 0;
+    for (const run& windows : words) {
+      words[kept] = windows;
+      kept += *windows.word != 0;
+    }
+    words = words.first(kept);
+  }
+}
+
 }  // namespace
 
 void keep_passing(std::span<const stage> stages, plane<const uint8_t> corners,
                   window_set& windows) {
-  for (const stage& s : stages) remove_failing(s, corners, windows.words());
+  std::array<run, 512> occupied;
+  size_t count = 0;
+  const plane<uint64_t> words = windows.words();
+  for (int y = 0; y < words.height; ++y) {
+    for (int i = 0; i < words.width; ++i) {
+      occupied[count] = {&corners.at(i * window_set::word_bits, y), &words.at(i, y), 0};
+      count += words.at(i, y) != 0;
+      if (count == occupied.size()) sift(stages, {occupied.data(), std::exchange(count, 0)});
+    }
+  }
+  sift(stages, {occupied.data(), count});
 }
 
 }  // namespace kob::face_detection::HWY_NAMESPACE
