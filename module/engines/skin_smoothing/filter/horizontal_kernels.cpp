@@ -15,6 +15,13 @@ static_assert(word_lanes <= strip_height && tile_width == block_bytes);
 // One column of a strip, a row to each lane.
 template <int Channels>
 struct column {
+  // Braces would not do: on some targets a vector's constructor leaves it as it is.
+  static HWY_INLINE column zeros() {
+    column c = {hn::Zero(d16), {}};
+    for (words& sample : c.samples) sample = hn::Zero(d16);
+    return c;
+  }
+
   words factor;
   words samples[Channels];
 };
@@ -43,7 +50,7 @@ class strip_filter {
 
   void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights,
                     const strip<int16_t>& filtered) {
-    column<channels> carried{};
+    auto carried = column<channels>::zeros();
     for (ptrdiff_t left = 0; left < width_; left += tile_width) {
       prefetch_tile(filtered, left);
       column<channels>* tile = columns_ + left;
@@ -68,7 +75,7 @@ class strip_filter {
     columns_[width_ - 1 + backward_shift].factor = hn::Zero(d16);
     const ptrdiff_t end = round_up<ptrdiff_t>(width_, block_words);
     columns_[end].factor = hn::Zero(d16);
-    column<channels> carried{};
+    auto carried = column<channels>::zeros();
     for (ptrdiff_t left = end - block_words; left >= 0; left -= block_words) {
       const column<channels>* tile = columns_ + left;
       square done[channels];
