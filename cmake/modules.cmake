@@ -24,7 +24,9 @@ function(kob_add_module name)
   target_compile_definitions(kob_${name} PRIVATE KOB_BUILDING_LIBRARY)
   target_link_libraries(kob_${name} PUBLIC ${arg_DEPENDS})
   if(KOB_FUZZERS)
-    target_compile_options(kob_${name} PRIVATE -fsanitize=fuzzer-no-link)
+    # Tracing every comparison of a pixel loop slows a fuzzer many times and teaches it nothing.
+    target_compile_options(kob_${name} PRIVATE -fsanitize=fuzzer-no-link
+                           $<$<NOT:$<STREQUAL:${name},api>>:-fno-sanitize-coverage=trace-cmp>)
   endif()
   set_property(GLOBAL APPEND PROPERTY KOB_MODULES kob_${name})
 endfunction()

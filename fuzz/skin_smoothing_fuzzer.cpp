@@ -1,7 +1,9 @@
-// Streams of frames through one skin smoother, checked against a smoother without a past.
+// Streams of frames through one skin smoother, CPU or GPU, checked against a smoother without a
+// past.
 #include "fuzz/input.h"
 #include "kob/skin_smoothing.h"
 #include "tests/support/handle.h"
+#include "tests/support/runtime_double.h"
 
 using namespace kob;
 
@@ -26,7 +28,8 @@ std::vector<kob_rect> make_rois(fuzz::input& in, const test::picture& frame) {
   return rois;
 }
 
-void run_frame(fuzz::input& in, const kob_config& config, kob_skin_smoothing* smoother) {
+void run_frame(fuzz::input& in, const kob_config& config, kob_skin_smoothing* smoother,
+               test::runtime_double& runtime) {
   const test::picture frame = make_frame(in);
   const kob_image input = in.record_of(frame);
   const std::vector<kob_rect> rois = make_rois(in, frame);
@@ -40,7 +43,10 @@ void run_frame(fuzz::input& in, const kob_config& config, kob_skin_smoothing* sm
   test::picture blank = frame;
   std::ranges::fill(blank.bytes(), 0xEE);
   test::picture result = blank;
-  if (run(smoother, result) != kob_success) return fuzz::require(result.bytes() == blank.bytes());
+  if (in.one_in(8)) runtime.fail_call(in.between(0, 120));
+  const kob_err code = run(smoother, result);
+  runtime.fail_call(-1);
+  if (code != kob_success) return fuzz::require(result.bytes() == blank.bytes());
 
   const auto fresh = KOB_HANDLE(skin_smoothing, &config);
   kob_skin_smoothing_parameters parameters;
@@ -53,8 +59,10 @@ void run_frame(fuzz::input& in, const kob_config& config, kob_skin_smoothing* sm
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::input in(data, size);
+  test::runtime_double runtime;  // compiles the kernels once for all inputs
   kob_config config;
   kob_skin_smoothing_get_default_config(&config);
+  config.acceleration.enable_gpu = in.one_in(3);
   const auto smoother = KOB_HANDLE(skin_smoothing, &config);
   for (int frames = in.between(1, 4); frames > 0; --frames) {
     if (in.one_in(2)) {
@@ -62,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kob_skin_smoothing_set_parameters(smoother.get(), &parameters);
     }
     if (in.one_in(8)) kob_skin_smoothing_reset(smoother.get());
-    run_frame(in, config, smoother.get());
+    run_frame(in, config, smoother.get(), runtime);
   }
   return 0;
 }

@@ -22,10 +22,10 @@ std::vector<int32_t> plain_seam(int steps, int first, int last, int outer, auto 
     for (int i = first; i <= last; ++i) {
       totals[step][i] = cost(step, i);
       if (step == 0) continue;
-      const auto before = [&](int at) { return totals[step - 1][at]; };
-      choices[step][i] =
-          std::ranges::min({i, std::min(i + 1, last), std::max(i - 1, first)}, {}, before);
-      totals[step][i] += before(choices[step][i]);
+      const std::vector<int>& before = totals[step - 1];
+      const auto is_cheaper = [&](int a, int b) { return before[a] < before[b]; };
+      choices[step][i] = std::min({i, std::min(i + 1, last), std::max(i - 1, first)}, is_cheaper);
+      totals[step][i] += before[choices[step][i]];
     }
   }
   int position = outer;

@@ -244,6 +244,10 @@ TEST_F(MontageInterface, LackOfMemoryIsReportedAndPasses) {
     EXPECT_EQ(result.bytes(), expected);
     kob_image_montage_destroy(handle);
   });
+  const lines logged = log.take_errors();
+  for (const char* line : {"### Error: BoundaryCut(-6)\n", "### Error: Blending(-6)\n"}) {
+    EXPECT_GT(std::ranges::count(logged, line), 0) << line;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "module/engines/panorama/cpu/panorama_engine.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/capture.h"
 #include "tests/support/log_capture.h"
@@ -71,6 +72,17 @@ TEST_F(panorama_interface, detection_finds_the_direction_and_then_the_frame) {
       EXPECT_EQ(offset, (kob_point{i <= 19 ? 10 * i : 10, 0}));
       EXPECT_EQ(direction, i < 4 ? PANO_DIR_UNKNOWN : PANO_DIR_RIGHT) << i;
     }
+  }
+}
+
+TEST(panorama_engine, strict_detection_wants_the_camera_near_the_expected_step) {
+  const std::vector<picture> previews = slide(640, 96, {-10, 0}, 25);
+  panorama::panorama_engine engine;
+  engine.init();
+  ASSERT_EQ(engine.set_strict(true), 0);
+  ASSERT_EQ(engine.start_capture(*previews[0]), 0);
+  for (int i = 1; i < 25; ++i) {
+    EXPECT_EQ(engine.process_frame(*previews[i]), std::abs(10 * i - 192) < 32 ? 1 : 0) << i;
   }
 }
 

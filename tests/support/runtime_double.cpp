@@ -57,6 +57,7 @@ namespace {
 template <typename Object>
 struct proxy : Object {
   explicit proxy(Object* wrapped) : real(wrapped) {}
+  virtual ~proxy() = default;
   Object* real;
 };
 

@@ -26,7 +26,7 @@ class runtime_double {
   uint32_t version = QD_VERSION;
 
   // Refuses one call, of those named `name` or else of all: the next for 0, the one after it for 1,
-  // and so on. Releases are neither refused nor listed.
+  // and so on; none for −1. Releases are neither refused nor listed.
   void fail_call(int n, std::string_view name = {});
   bool has_failed() const { return !failed_call_.empty(); }
   const std::string& failed_call() const { return failed_call_; }

@@ -109,8 +109,9 @@ KOB_API kob_err kob_image_montage_set_sub_image(kob_image_montage* handle, const
  * @return kob_success; kob_err_invalid_argument for NULL, an index outside its list, or a `size`
  *         that is too small; kob_err_invalid_status when an image is missing, when no seam can be
  *         laid (the object is under 2 × 2 pixels or touches the main image's left or top edge, or
- *         the margin is under a pixel), or when memory ran out while cutting or blending;
- *         kob_err_nomem when it ran out before. All of these leave `result` and its pixels alone.
+ *         the margin is under a pixel), in the rare case that the seams enclose no usable area, or
+ *         when memory ran out while cutting or blending; kob_err_nomem when it ran out before. All
+ *         of these leave `result` and its pixels alone.
  *         A `result` without `data` is zeroed, with kob_err_nomem.
  */
 KOB_API kob_err kob_image_montage_run(kob_image_montage* handle, int32_t idx_on_main,

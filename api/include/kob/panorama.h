@@ -11,7 +11,7 @@
  * With `acceleration.enable_gpu` the projection and the alignment run on an OpenCL device. That
  * engine does not use the offsets it is given: **it aligns only steps of 15 to 55 % of the width**
  * (of the height in a vertical sweep) that stray less than 10 % to the side, so keep the overlap
- * at 80 % or less. Its panorama ends after 4.5 frames' length.
+ * between 65 and 85 %. Its panorama ends after 4.5 frames' length.
  *
  * @code
  * static uint8_t pixels[1280 * 720 * 3 / 2];
@@ -144,7 +144,7 @@ KOB_API kob_err kob_panorama_stitch_one_image(kob_panorama* handle, const kob_im
 
 /**
  * Ends the capture and makes the panorama, in the format of the frames. Its pixels belong to the
- * handle until the next reset or destroy.
+ * handle until the next reset or destroy. `size` may include spare bytes at the end.
  *
  * The picture is cut to the rows that all frames share; the CPU engine leaves out the frames that
  * would make it less than half as high. A vertical sweep comes back turned clockwise, with

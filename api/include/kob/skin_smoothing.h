@@ -42,6 +42,7 @@ typedef struct kob_skin_smoothing {
   int32_t max_strength; /**< 10. */
 } kob_skin_smoothing;
 
+/** A strength does more to rgba32 than to nv12: 3 for the one looks much like 10 for the other. */
 typedef struct kob_skin_smoothing_parameters {
   int32_t strength; /**< From 0, which copies the input, to `max_strength`. 5 after create. */
 } kob_skin_smoothing_parameters;

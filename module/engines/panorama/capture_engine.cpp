@@ -173,7 +173,8 @@ pano_status capture_engine::make_output(int frame_count) {
   if (frame_count == 1) return status::slot_busy;  // the first frame was lost with the second
   if (capture_.cancelled) return status::cancelled;
   KOB_PASS(synthesise(frame_count, capture_.output));
-  capture_.output.get()->rotation = is_vertical(direction()) ? 90 : 0;
+  kob_image* picture = capture_.output.get();
+  picture->rotation = is_vertical(direction()) ? 90 : 0;
   return status::ok;
 }
 

@@ -49,6 +49,10 @@ void blend_pixels(const uint8_t* input, const uint8_t* skin, uint8_t* smoothed, 
   const ptrdiff_t whole = width - (skin_step - 1);
   ptrdiff_t x = 0;
   for (; x + block <= whole; x += block) {
+    // The filter finishes its rows from the bottom up.
+    prefetch<Channels / skin_step>(input + Channels * x, heading::up);
+    prefetch<Channels / skin_step>(smoothed + Channels * x, heading::up);
+    prefetch(skin + skin_step * x, heading::up);
     blend_block<Channels>(input + Channels * x, hn::LoadU(d8, skin + skin_step * x),
                           smoothed + Channels * x);
   }

@@ -61,6 +61,23 @@ HWY_INLINE words recursive_step(words sample, words neighbour, words factor) {
   return sample + hn::MulFixedPoint15(sample - neighbour, factor);
 }
 
+constexpr int second_level_cache = 2;  // as __builtin_prefetch() counts
+
+// Large frames do not fit the cache, and a processor's own prefetching stops at every page and
+// never turns back. These are the distances, in bytes, at which a pass meets its memory next.
+enum class heading : ptrdiff_t { down = 4096, up = -32768 };
+
+// For `Vectors` vectors' worth of bytes. The memory asked for need not exist.
+template <int Vectors = 1>
+HWY_INLINE void prefetch(const void* place, heading way) {
+  constexpr ptrdiff_t cache_line = 64;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(place) + static_cast<uintptr_t>(way);
+  for (ptrdiff_t i = 0; i < Vectors * byte_lanes; i += cache_line) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a pointer may not leave its array.
+    __builtin_prefetch(reinterpret_cast<const void*>(first + i), 0, second_level_cache);
+  }
+}
+
 struct colours {
   bytes r;
   bytes g;

@@ -105,10 +105,10 @@ pano_status growing_canvas::crop_into(owned_image& out) {
 
   // Every row moves towards the start of the buffer, so none is overwritten before its turn.
   out = std::move(canvas_);
-  kob_image& packed = *out.get();
-  packed.width = packed.stride = width;
-  packed.height = height;
-  pano_image_copy(kept, pano_image_wrap(packed));
+  kob_image* packed = out.get();
+  packed->width = packed->stride = width;
+  packed->height = height;
+  pano_image_copy(kept, pano_image_wrap(*packed));
   return status::ok;
 }
 

@@ -32,7 +32,8 @@ int domain_transform_rgb_cpu(packed_view<const uint8_t> src, packed_view<const u
   plane_buffer<uint8_t> wv;
   sample_buffer filtered;
   buffer<int16_t> scratch;
-  if (!wh.allocate(src.width(), src.height()) || !wv.allocate(src.width(), src.height()) ||
+  if (!wh.allocate(src.width(), colour_region::band_height) ||
+      !wv.allocate(src.width(), src.height()) ||
       !filtered.allocate(src.width(), src.height(), colour_channels) ||
       !scratch.allocate(row_scratch_size(src.width(), colour_channels))) {
     return -1;

@@ -84,6 +84,8 @@ void weigh_row(const uint8_t* a, const uint8_t* b, ptrdiff_t width, const uint8_
   }
   for (ptrdiff_t next = 0; next < width; next += byte_lanes) {
     const ptrdiff_t x = std::min(next, width - byte_lanes);  // the last block overlaps
+    prefetch<Channels>(b + Channels * x, heading::down);
+    prefetch(weights + x, heading::down);
     weigh_block<Channels>(a + Channels * x, b + Channels * x, table, weights + x);
   }
 }
@@ -107,6 +109,7 @@ void weigh_chroma_edges(const uint8_t* luma_weights, int pairs, float rate, uint
   constexpr ptrdiff_t lanes = hn::MaxLanes(df);
   ptrdiff_t x = 0;
   for (; x + lanes <= pairs; x += lanes) {
+    prefetch(luma_weights + 2 * x, heading::up);
     const auto both = hn::BitCast(d16_half, hn::LoadU(d8_half, luma_weights + 2 * x));
     const auto first = hn::PromoteTo(d32, both) & hn::Set(d32, 0xFF);
     const auto scaled = hn::ConvertTo(d32, hn::ConvertTo(df, first) * hn::Set(df, rate));

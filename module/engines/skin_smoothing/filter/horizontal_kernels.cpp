@@ -15,6 +15,13 @@ static_assert(word_lanes <= strip_height && tile_width == block_bytes);
 // One column of a strip, a row to each lane.
 template <int Channels>
 struct column {
+  // Braces would not do: on some targets a vector's constructor leaves it as it is.
+  static HWY_INLINE column zeros() {
+    column c = {hn::Zero(d16), {}};
+    for (words& sample : c.samples) sample = hn::Zero(d16);
+    return c;
+  }
+
   words factor;
   words samples[Channels];
 };
@@ -36,12 +43,16 @@ HWY_INLINE void read_tile(const strip<const uint8_t>& rows, ptrdiff_t left, auto
 template <int PixelBytes>
 class strip_filter {
  public:
-  strip_filter(int width, int16_t* scratch)
-      : width_(width), columns_(reinterpret_cast<column<channels>*>(scratch)) {}
+  strip_filter(const sample_planes& filtered, int16_t* scratch)
+      : width_(filtered.first.width),
+        channel_step_(filtered.channel_step),
+        columns_(reinterpret_cast<column<channels>*>(scratch)) {}
 
-  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights) {
-    column<channels> carried{};
+  void run_forwards(const strip<const uint8_t>& source, const strip<const uint8_t>& weights,
+                    const strip<int16_t>& filtered) {
+    auto carried = column<channels>::zeros();
     for (ptrdiff_t left = 0; left < width_; left += tile_width) {
+      prefetch_tile(filtered, left);
       column<channels>* tile = columns_ + left;
       read_tile<weight_step>(weights, left, [tile](int x, int c, words weight) HWY_ATTR {
         if (c == 0) tile[x].factor = step_factor(weight);
@@ -59,12 +70,12 @@ class strip_filter {
     }
   }
 
-  void run_backwards(const strip<int16_t>& filtered, ptrdiff_t channel_step) {
+  void run_backwards(const strip<int16_t>& filtered) {
     // Nothing reaches the last column from the padding on its right.
     columns_[width_ - 1 + backward_shift].factor = hn::Zero(d16);
     const ptrdiff_t end = round_up<ptrdiff_t>(width_, block_words);
     columns_[end].factor = hn::Zero(d16);
-    column<channels> carried{};
+    auto carried = column<channels>::zeros();
     for (ptrdiff_t left = end - block_words; left >= 0; left -= block_words) {
       const column<channels>* tile = columns_ + left;
       square done[channels];
@@ -76,7 +87,7 @@ class strip_filter {
       }
       HWY_UNROLL(3)
       for (int c = 0; c < channels; ++c)
-        store_transposed(done[c], filtered, left, c * channel_step);
+        store_transposed(done[c], filtered, left, c * channel_step_);
     }
   }
 
@@ -94,17 +105,29 @@ class strip_filter {
     }
   }
 
+  // The backward pass writes to more rows at once than a processor can foresee, so their memory is
+  // fetched while the forward pass computes. A cache line spans two tiles, which share the rows.
+  HWY_INLINE void prefetch_tile(const strip<int16_t>& filtered, ptrdiff_t left) const {
+    for (ptrdiff_t row = left / tile_width % 2; row < word_lanes; row += 2) {
+      for (int c = 0; c < channels; ++c) {
+        __builtin_prefetch(filtered.rows[row] + c * channel_step_ + left, 0, second_level_cache);
+      }
+    }
+  }
+
   ptrdiff_t width_;
+  ptrdiff_t channel_step_;
   column<channels>* columns_;
 };
 
 template <int PixelBytes>
 void filter_strips(plane<const uint8_t> source, plane<const uint8_t> weights,
                    const sample_planes& filtered, int16_t* scratch) {
-  strip_filter<PixelBytes> filter(filtered.first.width, scratch);
+  strip_filter<PixelBytes> filter(filtered, scratch);
   for (int top = 0; top < source.height; top += word_lanes) {
-    filter.run_forwards({source, top}, {weights, top});
-    filter.run_backwards({filtered.first, top}, filtered.channel_step);
+    const strip<int16_t> rows(filtered.first, top);
+    filter.run_forwards({source, top}, {weights, top}, rows);
+    filter.run_backwards(rows);
   }
 }
 

@@ -12,7 +12,7 @@ View rows_of(const View& view, int width, row_range rows) {
 
 // The first column has no neighbour within the region, and is weighed against itself.
 void weigh_along_row(packed_view<const uint8_t> guide, int y, const work_window& work) {
-  uint8_t* weights = work.gradient_x.row(y);
+  uint8_t* weights = work.gradient_x_of({y, y + 1}).data;
   weights[0] = work.table[0];
   weigh_edges(guide.channels, guide.pixel(1, y), guide.pixel(0, y), guide.width() - 1, work.table,
               weights + 1);
@@ -26,8 +26,8 @@ void weigh_between_rows(packed_view<const uint8_t> guide, int y, int neighbour,
 
 void filter_along_rows(packed_view<const uint8_t> input, plane<const uint8_t> weights,
                        const sample_planes& filtered, row_range rows, int16_t* scratch) {
-  filter_rows(rows_of(input, input.width(), rows), rows_of(weights, weights.width, rows),
-              rows_of(filtered, input.width(), rows), scratch);
+  filter_rows(rows_of(input, input.width(), rows), weights, rows_of(filtered, input.width(), rows),
+              scratch);
 }
 
 void filter_down_columns(const sample_planes& filtered, row_range rows, auto weights_of) {
@@ -52,7 +52,7 @@ void colour_region::calc_gradient(row_range rows) const {
 }
 
 void colour_region::filter_horizontally(row_range rows) const {
-  filter_along_rows(input, work.gradient_x, work.filtered, rows, work.scratch);
+  filter_along_rows(input, work.gradient_x_of(rows), work.filtered, rows, work.scratch);
 }
 
 void colour_region::filter_downwards(row_range rows) const {
@@ -67,8 +67,8 @@ void nv12_region::calc_gradient(row_range rows) const {
 }
 
 void nv12_region::filter_horizontally(row_range rows) const {
-  filter_along_rows({input.luma, 1}, work.gradient_x, work.filtered, rows, work.scratch);
-  filter_along_rows({input.chroma, 2}, even_rows(work.gradient_x), filtered_chroma,
+  filter_along_rows({input.luma, 1}, work.gradient_x_of(rows), work.filtered, rows, work.scratch);
+  filter_along_rows({input.chroma, 2}, even_rows(work.gradient_x_of(rows)), filtered_chroma,
                     chroma_rows(rows), work.scratch);
 }
 

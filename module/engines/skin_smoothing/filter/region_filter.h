@@ -24,7 +24,13 @@ struct work_window {
   plane<uint8_t> gradient_x;  // column c: the weight between columns c − 1 and c
   plane<uint8_t> gradient_y;
   sample_planes filtered;
-  int16_t* scratch;  // of row_scratch_size()
+  int16_t* scratch;        // of row_scratch_size()
+  int gradient_x_top = 0;  // the row of the region that `gradient_x` begins with
+
+  plane<uint8_t> gradient_x_of(row_range rows) const {
+    return gradient_x.cropped(
+        {0, rows.begin - gradient_x_top, gradient_x.width, rows.end - gradient_x_top});
+  }
 };
 
 // Runs up the columns with `weights_of(y)` and hands each finished row to `emit(y, samples)`.
@@ -84,12 +90,13 @@ struct nv12_region {
 };
 
 // All but the upward pass of a region that overlaps no other, a band at a time, so that each stage
-// finds the last one's rows in the cache.
+// finds the last one's rows in the cache. Every band uses the first rows of `gradient_x`.
 template <typename Region>
-void filter_in_bands(const Region& region) {
+void filter_in_bands(Region region) {
   const int height = region.work.filtered.first.height;
   for (row_range rows{}; rows.end < height;) {
     rows = {rows.end, rows.end + std::min(Region::band_height, height - rows.end)};
+    region.work.gradient_x_top = rows.begin;
     region.calc_gradient(rows);
     region.filter_horizontally(rows);
     region.filter_downwards(rows);

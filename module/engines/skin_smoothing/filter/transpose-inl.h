@@ -18,6 +18,8 @@ constexpr int block_bytes = 16;
 constexpr int block_words = 8;
 
 struct square {
+  HWY_INLINE square() {}  // an implicit one would not be compiled for the target
+
   words v[block_words];
 };
 

@@ -14,8 +14,10 @@ template <int Channels>
 void step_samples(sample_row own, sample_row neighbour, const uint8_t* weights, sample_row out) {
   ptrdiff_t x = 0;
   for (; x + word_lanes <= own.width; x += word_lanes) {
+    prefetch(weights + x, heading::up);  // on the way down, all is in the cache already
     const words factor = step_factor(load_widened(weights + x));
     for (int c = 0; c < Channels; ++c) {
+      prefetch(own.channel(c) + x, heading::up);
       const words stepped = recursive_step(hn::LoadU(d16, own.channel(c) + x),
                                            hn::LoadU(d16, neighbour.channel(c) + x), factor);
       hn::StoreU(stepped, d16, out.channel(c) + x);

@@ -45,6 +45,7 @@ template <int Channels>
 void look_up_pixels(const uint8_t* pixels, int width, uint8_t* skin) {
   ptrdiff_t x = 0;
   for (; x + byte_lanes <= width; x += byte_lanes) {
+    prefetch<Channels>(pixels + Channels * x, heading::down);
     const colours c = load_colours<Channels>(pixels + Channels * x);
     read_table(lut_indices_of_rgb(low_bytes(c.r), low_bytes(c.g), low_bytes(c.b)),
                lut_indices_of_rgb(high_bytes(c.r), high_bytes(c.g), high_bytes(c.b)), skin + x);
@@ -60,6 +61,9 @@ void look_up_pixels(const uint8_t* pixels, int width, uint8_t* skin) {
 void look_up_nv12_row(const uint8_t* luma, const uint8_t* chroma, int width, uint8_t* skin) {
   ptrdiff_t x = 0;
   for (; x + byte_lanes <= width; x += byte_lanes) {
+    prefetch(luma + x, heading::down);
+    prefetch(chroma + x, heading::down);
+    prefetch(skin + x, heading::down);
     const words y = hn::BitCast(d16, hn::LoadU(d8, luma + x));
     const words v = hn::BitCast(d16, hn::LoadU(d8, chroma + x));
     const words u = hn::ShiftLeft<8>(v);
