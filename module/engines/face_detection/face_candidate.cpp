@@ -5,8 +5,6 @@
 namespace kob::face_detection {
 namespace {
 
-constexpr int min_hits_per_face = 3;
-
 kob_rect rect_of_hit(const classifier_face& hit, float scale) {
   const auto scaled = [scale](int32_t length) -> int64_t {
     return saturate_to_int32(static_cast<float>(length) * scale);

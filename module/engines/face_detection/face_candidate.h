@@ -9,6 +9,8 @@
 
 namespace kob::face_detection {
 
+inline constexpr int min_hits_per_face = 3;  // of one job
+
 // A cluster of hits.
 class face_candidate {
  public:
