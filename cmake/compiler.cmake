@@ -18,8 +18,8 @@ if(KOB_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KOB_CCACHE})
 endif()
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-psabi
-                    -Wno-ignored-attributes)
+add_compile_options(-Wall -Wextra $<$<COMPILE_LANGUAGE:C,CXX>:-Wpedantic>
+                    -Wno-missing-field-initializers -Wno-psabi -Wno-ignored-attributes)
 
 # Floating point gives the same bits everywhere: no fused operations, no x87.
 add_compile_options(-ffp-contract=off)
