@@ -39,11 +39,19 @@ bool also_has_avx512() {
          has_all(saved_registers(), zmm_registers);
 }
 
+// Only kernels that define HWY_WANT_AVX3_DL are built for these.
+bool also_has_byte_permutes() {
+  return has_all(cpuid_leaf(7).ecx, bit_AVX512VBMI | bit_AVX512VBMI2 | bit_AVX512VNNI |
+                                        bit_AVX512BITALG | bit_AVX512VPOPCNTDQ | bit_VAES |
+                                        bit_VPCLMULQDQ);
+}
+
 }  // namespace
 
 int64_t hwy::SupportedTargets() {
   if (!has_avx2()) return HWY_SSE4;
-  return HWY_SSE4 | HWY_AVX2 | (also_has_avx512() ? HWY_AVX3 : 0);
+  if (!also_has_avx512()) return HWY_SSE4 | HWY_AVX2;
+  return HWY_SSE4 | HWY_AVX2 | HWY_AVX3 | (also_has_byte_permutes() ? HWY_AVX3_DL : 0);
 }
 
 hwy::ChosenTarget& hwy::GetChosenTarget() {
