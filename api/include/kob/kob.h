@@ -7,6 +7,7 @@
 #define KOB_KOB_H
 
 #include "kob/config.h"
+#include "kob/face_detection.h"
 #include "kob/geometry.h"
 #include "kob/image.h"
 #include "kob/kalman_filter.h"
