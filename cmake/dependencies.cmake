@@ -14,10 +14,12 @@ function(kob_add_header_package target folder header)
 endfunction()
 
 kob_add_header_package(kob_stb stb stb_image.h)
+kob_add_header_package(kob_opencl CL cl.h)
 
 # A native build picks its instruction set at run time; a cross build has its baseline alone.
 kob_add_header_package(kob_highway hwy highway.h REQUIRED)
-target_compile_definitions(kob_highway INTERFACE HWY_DISABLE_PCLMUL_AES)
+# Under a sanitizer Highway would turn on assertions that need its library.
+target_compile_definitions(kob_highway INTERFACE HWY_DISABLE_PCLMUL_AES HWY_IS_DEBUG_BUILD=0)
 if(CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64")
   target_compile_definitions(kob_highway INTERFACE HWY_COMPILE_ONLY_STATIC)
 else()

@@ -24,7 +24,9 @@ function(kob_add_module name)
   target_compile_definitions(kob_${name} PRIVATE KOB_BUILDING_LIBRARY)
   target_link_libraries(kob_${name} PUBLIC ${arg_DEPENDS})
   if(KOB_FUZZERS)
-    target_compile_options(kob_${name} PRIVATE -fsanitize=fuzzer-no-link)
+    # Tracing every comparison of a pixel loop slows a fuzzer many times and teaches it nothing.
+    target_compile_options(kob_${name} PRIVATE -fsanitize=fuzzer-no-link
+                           $<$<NOT:$<STREQUAL:${name},api>>:-fno-sanitize-coverage=trace-cmp>)
   endif()
   set_property(GLOBAL APPEND PROPERTY KOB_MODULES kob_${name})
 endfunction()
@@ -38,6 +40,16 @@ function(kob_embed target name file)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/embedded.h.in ${stem}.h @ONLY)
   set_source_files_properties(${stem}.S PROPERTIES OBJECT_DEPENDS ${file})
   target_sources(${target} PRIVATE ${stem}.S)
+endfunction()
+
+# kob_embed_program(<target> <name> <file>...) joins OpenCL C files, in the order given, into one
+# program for the GPU runtime and embeds it likewise.
+function(kob_embed_program target name)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+  set(program ${CMAKE_CURRENT_BINARY_DIR}/${name}.cl)
+  add_custom_command(OUTPUT ${program} COMMAND ${CMAKE_COMMAND} -E cat ${files} > ${program}
+                     DEPENDS ${files})
+  kob_embed(${target} ${name} ${program})
 endfunction()
 
 # Joins the modules twice: `kob` is what ships, `kob_internals` opens everything to the project's

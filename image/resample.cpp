@@ -1,11 +1,11 @@
 #include "image/resample.h"
 
-#include "image/layout.h"
+#include "image/crop_resize_kernels.h"
 
 namespace kob {
 namespace {
 
-constexpr int fraction_bits = 10;
+constexpr int fraction_bits = resample_fraction_bits;
 constexpr int one = 1 << fraction_bits;
 
 int64_t step_between(int64_t src_extent, int dst_extent) { return src_extent * one / dst_extent; }
@@ -56,11 +56,9 @@ taps resize_taps(int i, int64_t step, int dst_extent, int src_extent) {
   return result;
 }
 
-// One channel of pixels that are `Bytes` wide.
-template <ptrdiff_t Bytes>
 uint8_t interpolate(const uint8_t* upper, const uint8_t* lower, taps x, int weight_y) {
   const auto across = [&](const uint8_t* row) {
-    return row[x.first * Bytes] * (one - x.weight) + row[x.second * Bytes] * x.weight;
+    return row[x.first] * (one - x.weight) + row[x.second] * x.weight;
   };
   return (across(upper) * (one - weight_y) + across(lower) * weight_y) >> (2 * fraction_bits);
 }
@@ -81,8 +79,8 @@ kob_err resize_grayimage_bilinear(plane<uint8_t> dst, plane<const uint8_t> src) 
   for (int y = 0; y < dst.height; ++y) {
     const taps rows = resize_taps(y, step_y, dst.height, src.height);
     for (int x = 0; x < dst.width; ++x) {
-      dst.at(x, y) = interpolate<1>(src.row(rows.first), src.row(rows.second),
-                                    resize_taps(x, step_x, dst.width, src.width), rows.weight);
+      dst.at(x, y) = interpolate(src.row(rows.first), src.row(rows.second),
+                                 resize_taps(x, step_x, dst.width, src.width), rows.weight);
     }
   }
   return kob_success;
@@ -116,20 +114,8 @@ kob_err crop_resize_image_bilinear(const kob_image& dst, const kob_image& src,
     return kob_err_invalid_argument;
   }
 
-  const plane<const uint8_t> from = first_plane(src);
-  const int64_t step_x = step_between(right - left, dst.width);
-  const int64_t step_y = step_between(bottom - top, dst.height);
-  for (int y = 0; y < dst.height; ++y) {
-    const taps rows = taps_at(int64_t{top} * one + y * step_y, src.height);
-    uint8_t* pixel = first_plane(dst).row(y);
-    for (int x = 0; x < dst.width; ++x, pixel += 4) {
-      const taps columns = taps_at(int64_t{left} * one + x * step_x, src.width);
-      for (int k = 0; k < 3; ++k) {
-        pixel[k] = interpolate<4>(from.row(rows.first) + k, from.row(rows.second) + k, columns,
-                                  rows.weight);
-      }
-    }
-  }
+  sample_rgba_bilinear(dst, src, {int64_t{left} * one, step_between(right - left, dst.width)},
+                       {int64_t{top} * one, step_between(bottom - top, dst.height)});
   return kob_success;
 }
 

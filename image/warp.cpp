@@ -3,60 +3,24 @@
 #include <cmath>
 
 #include "image/layout.h"
+#include "image/warp_kernels.h"
 
 namespace kob {
 namespace {
 
 constexpr int64_t max_destination_span = 16384;  // keeps the bilinear cross term within 64 bits
 
-struct wide_point {
-  int64_t x;
-  int64_t y;
-};
-
-wide_point span_of(const point_pair& p) {
-  return {int64_t{p.first.x} - p.second.x, int64_t{p.first.y} - p.second.y};
-}
-
-wide_point middle_of(const point_pair& p) {
-  return {(int64_t{p.first.x} + p.second.x + 1) >> 1, (int64_t{p.first.y} + p.second.y + 1) >> 1};
-}
-
 bool is_too_long(wide_point span) {
   return std::max(std::abs(span.x), std::abs(span.y)) >= max_destination_span ||
          span.x * span.x + span.y * span.y >= max_destination_span * max_destination_span;
 }
 
-// Maps destination pixels to source positions, which count in 1 / unit of a pixel.
-struct similarity {
-  similarity(const point_pair& from, const point_pair& to)
-      : src_middle(middle_of(from)), dst_middle(middle_of(to)) {
-    const wide_point s = span_of(from);
-    const wide_point d = span_of(to);
-    unit = d.x * d.x + d.y * d.y;
-    cosine = d.x * s.x + d.y * s.y;
-    sine = d.y * s.x - d.x * s.y;
-  }
-
-  bool fits_64_bits(int width, int height) const {
-    const int64_t reach = std::abs(dst_middle.x) + std::abs(dst_middle.y) + width + height;
-    const int64_t scale = std::abs(cosine) + std::abs(sine);
-    return scale <= (int64_t{1} << 62) / std::max<int64_t>(reach, 1);
-  }
-
-  wide_point position_of(int x, int y) const {
-    const int64_t dx = x - dst_middle.x;
-    const int64_t dy = y - dst_middle.y;
-    return {src_middle.x * unit + cosine * dx + sine * dy,
-            src_middle.y * unit + cosine * dy - sine * dx};
-  }
-
-  wide_point src_middle;
-  wide_point dst_middle;
-  int64_t unit;
-  int64_t cosine;
-  int64_t sine;
-};
+bool fits_64_bits(const similarity& transform, int width, int height) {
+  const wide_point middle = transform.dst_middle;
+  const int64_t reach = std::abs(middle.x) + std::abs(middle.y) + width + height;
+  const int64_t scale = std::abs(transform.cosine) + std::abs(transform.sine);
+  return scale <= (int64_t{1} << 62) / std::max<int64_t>(reach, 1);
+}
 
 // Divisions truncate toward zero, so the pixel before the first row or column is extrapolated.
 uint8_t sample(plane<const uint8_t> src, int pixel_step, wide_point position, int64_t unit) {
@@ -80,18 +44,25 @@ uint8_t sample(plane<const uint8_t> src, int pixel_step, wide_point position, in
 
 }  // namespace
 
-kob_err warp_by_2points(plane<const uint8_t> src, point_pair from, plane<uint8_t> dst,
-                        point_pair to, int pixel_step) {
-  if (to.first == to.second) return kob_err_invalid_status;
-  if (is_too_long(span_of(to))) return kob_err_out_of_bound;
-  const similarity transform(from, to);
-  if (!transform.fits_64_bits(dst.width, dst.height)) return kob_err_out_of_bound;
-
+void warp_by_2points_bilinear(plane<const uint8_t> src, const similarity& transform,
+                              plane<uint8_t> dst, int pixel_step) {
+  if (fits_lanes(src, transform, dst, pixel_step)) {
+    return warp_in_lanes(src, transform, dst, pixel_step);
+  }
   for (int y = 0; y < dst.height; ++y) {
     for (int x = 0; x < dst.width; ++x) {
       dst.at(x, y) = sample(src, pixel_step, transform.position_of(x, y), transform.unit);
     }
   }
+}
+
+kob_err warp_by_2points(plane<const uint8_t> src, point_pair from, plane<uint8_t> dst,
+                        point_pair to, int pixel_step) {
+  if (to.first == to.second) return kob_err_invalid_status;
+  if (is_too_long(span_of(to))) return kob_err_out_of_bound;
+  const similarity transform(from, to);
+  if (!fits_64_bits(transform, dst.width, dst.height)) return kob_err_out_of_bound;
+  warp_by_2points_bilinear(src, transform, dst, pixel_step);
   return kob_success;
 }
 

@@ -54,5 +54,34 @@ TEST(Resample, AColourCropLeavesAlphaAlone) {
   EXPECT_EQ(crop_resize_image_bilinear(*dst, *src, {1, 0, 4, 1}), kob_err_invalid_argument);
 }
 
+// One channel at a position in Q10.
+int plain_sample(const picture& src, int x, int y, int channel) {
+  const auto at = [&](int column, int row) {
+    return src.pixel(std::min(column, src->width - 1), std::min(row, src->height - 1))[channel];
+  };
+  const auto across = [&](int row) {
+    return at(x / 1024, row) * (1024 - x % 1024) + at(x / 1024 + 1, row) * (x % 1024);
+  };
+  return (across(y / 1024) * (1024 - y % 1024) + across(y / 1024 + 1) * (y % 1024)) >> 20;
+}
+
+TEST(Resample, AColourCropIsThatOfThePlainLoop) {
+  const picture src = picture::noise(70, 40, kob_image_format_rgba32, 3);
+  for (const kob_rect crop : {kob_rect{0, 0, 70, 40}, {9, 5, 45, 39}, {69, 39, 69, 39}}) {
+    for (const auto& [width, height] : {kob_point{3, 2}, {37, 35}, {101, 83}}) {
+      const picture dst = picture::noise(width, height, kob_image_format_rgba32, 1);
+      picture expected = dst;
+      for (int i = 0; i < width * height; ++i) {
+        const int x = crop.left * 1024 + i % width * (rect_width(crop) * 1024 / width);
+        const int y = crop.top * 1024 + i / width * (rect_height(crop) * 1024 / height);
+        for (int k = 0; k < 3; ++k)
+          expected.pixel(i % width, i / width)[k] = plain_sample(src, x, y, k);
+      }
+      EXPECT_EQ(crop_resize_image_bilinear(*dst, *src, crop), kob_success);
+      EXPECT_EQ(dst.bytes(), expected.bytes());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kob

@@ -1,0 +1,58 @@
+#include "module/engines/face_features/points/hit_groups.h"
+
+#include <cstdlib>
+
+namespace kob::face_features {
+namespace {
+
+constexpr int group_distance = 1;  // pixels, in x and in y
+constexpr int32_t no_label = -1;
+
+bool are_neighbours(const hit& a, const hit& b) {
+  return std::abs(a.point.x - b.point.x) <= group_distance &&
+         std::abs(a.point.y - b.point.y) <= group_distance;
+}
+
+// Joins the groups that `next` touches under the label of its first neighbour, and returns that.
+int32_t join_neighbours(std::span<hit> earlier, const hit& next) {
+  int32_t label = no_label;
+  for (const hit& neighbour : earlier) {
+    if (!are_neighbours(neighbour, next) || neighbour.label == label) continue;
+    if (label == no_label) {
+      label = neighbour.label;
+      continue;
+    }
+    const int32_t absorbed = neighbour.label;
+    for (hit& h : earlier) h.label = h.label == absorbed ? label : h.label;
+  }
+  return label;
+}
+
+// Not yet divided by its size.
+hit_group sum_of_group(std::span<const hit> hits, int32_t label) {
+  hit_group sum{};
+  for (const hit& h : hits) {
+    if (h.label != label) continue;
+    sum = {{sum.point.x + h.point.x, sum.point.y + h.point.y}, sum.score + h.score, sum.size + 1};
+  }
+  return sum;
+}
+
+}  // namespace
+
+hit_group group_hits(std::span<hit> hits) {
+  int32_t label_count = 0;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const int32_t label = join_neighbours(hits.first(i), hits[i]);
+    hits[i].label = label == no_label ? label_count++ : label;
+  }
+
+  hit_group best = sum_of_group(hits, hits.front().label);
+  for (int32_t label = label_count - 1; label >= 0; --label) {
+    const hit_group group = sum_of_group(hits, label);
+    if (group.size >= best.size) best = group;
+  }
+  return {{best.point.x / best.size, best.point.y / best.size}, best.score / best.size, best.size};
+}
+
+}  // namespace kob::face_features

@@ -1,0 +1,112 @@
+#include "module/engines/panorama/cpu/alignment.h"
+
+#include <bit>
+
+#include "module/engines/panorama/cpu/alignment_kernels.h"
+#include "module/engines/panorama/pano_image.h"
+#include "module/engines/panorama/seam.h"
+
+namespace kob::panorama {
+namespace {
+
+// The pyramid ends one level above the first whose overlap has fewer pixels than this.
+constexpr int small_overlap_pixels = 2400;
+constexpr int score_sum_bits = 11;
+
+struct match {
+  kob_point offset{};
+  int32_t score = -(1 << 28);
+};
+
+int rounded_mean(plane<const uint8_t> pixels) {
+  const int64_t count = int64_t{pixels.width} * pixels.height;
+  return static_cast<int>((sum_pixels(pixels) + count / 2) / count);
+}
+
+// Only a higher score replaces `best`, so the first of equals wins.
+void search(const alignment_plan& plan, const panorama_pyramid& first,
+            const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
+  const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
+  for (int x = std::max(window.left, 0); x < window.right; ++x) {
+    for (int y = window.top; y < window.bottom; ++y) {
+      const int32_t score = match_score(first.at_depth(depth), second.at_depth(depth), {x, y},
+                                        plan.margin >> depth, shift);
+      if (score > best.score) best = {{x, y}, score};
+    }
+  }
+}
+
+}  // namespace
+
+alignment_plan plan_alignment(frame_size size, int overlap_percent) {
+  const auto pixels_at = [&](int depth) {
+    return int64_t{size.width >> depth} * (size.height >> depth);
+  };
+  int depth = 0;
+  while (overlap_percent * pixels_at(depth + 1) / 100 >= small_overlap_pixels) ++depth;
+  const int level0_shift = std::min(depth, 1);
+  const auto pixel_bits = static_cast<int>(std::bit_width<uint64_t>(pixels_at(level0_shift)));
+  return {.size = size,
+          .depth = depth,
+          .level0_shift = level0_shift,
+          .score_shift = std::max(0, pixel_bits - score_sum_bits),
+          .margin = blend_band(size.width),
+          .search = {share_of(size.width, -0.1f), share_of(size.height, -0.1f),
+                     share_of(size.width, 0.3f), share_of(size.height, 0.1f)}};
+}
+
+bool panorama_pyramid::build(plane<const uint8_t> projected, const alignment_plan& plan) {
+  for (int depth = plan.level0_shift; depth <= plan.depth; ++depth) {
+    const int width = plan.size.width >> depth;
+    plane_buffer<uint8_t>& level = levels_[depth];
+    if (!level.allocate(width, plan.size.height >> depth, width + kernel_overread)) return false;
+    if (depth == plan.level0_shift) {
+      pano_image_scale_gray(level.view(), projected);
+    } else {
+      pano_image_half_size(level.view(), at_depth(depth - 1));
+    }
+  }
+  return true;
+}
+
+int32_t match_score(plane<const uint8_t> first, plane<const uint8_t> second, kob_point offset,
+                    int margin, int shift) {
+  const kob_rect compared = {margin, 0, first.width - offset.x - margin,
+                             first.height - std::abs(offset.y)};
+  if (rect_is_empty(compared)) return 0;
+  const panorama_overlap overlap = overlap_of(first, second, offset);
+  const plane<const uint8_t> a = overlap.left.cropped(compared);
+  const plane<const uint8_t> b = overlap.right.cropped(compared);
+
+  const product_sums sums = sum_products(a, rounded_mean(a), b, rounded_mean(b), shift);
+  const int64_t energy_a = sums.aa >> 10;
+  const int64_t energy_b = sums.bb >> 10;
+  if (energy_a == 0 || energy_b == 0) return 0;
+  const int64_t squared = (16 * sums.ab / energy_a) * (16 * sums.ab / energy_b);
+  return saturate_to_int32(sums.ab < 0 ? -squared : squared);
+}
+
+kob_point align(const alignment_plan& plan, const panorama_pyramid& first,
+                const panorama_pyramid& second, kob_point expected) {
+  kob_rect window = plan.search;
+  rect_translate(window, expected.x, expected.y);
+  window = {window.left >> plan.depth, window.top >> plan.depth, window.right >> plan.depth,
+            window.bottom >> plan.depth};
+  const plane<const uint8_t> coarsest = first.at_depth(plan.depth);
+  if (window.left >= coarsest.width || window.right <= -coarsest.width ||
+      window.top >= coarsest.height || window.bottom <= -coarsest.height) {
+    return {plan.size.width, plan.size.height};
+  }
+
+  // The best score is carried down, so a finer level moves the offset only by matching better.
+  match best;
+  search(plan, first, second, plan.depth, window, best);
+  for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
+    best.offset = {2 * best.offset.x, 2 * best.offset.y};
+    const auto [x, y] = best.offset;
+    search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
+  }
+  return {best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
+}
+
+}  // namespace kob::panorama

@@ -1,0 +1,64 @@
+#include "module/engines/panorama/cpu/panorama_core.h"
+
+#include "core/failure.h"
+#include "module/engines/panorama/cpu/synthesis.h"
+#include "module/engines/panorama/debug_print.h"
+
+namespace kob::panorama {
+
+pano_status panorama_core::init(frame_size size, kob_image_format format, bool rightward,
+                                int overlap_percent) {
+  size_ = size;
+  format_ = format;
+  rightward_ = rightward;
+  plan_ = plan_alignment(size, overlap_percent);
+  return projection_.prepare(size) ? status::ok : status::no_memory;
+}
+
+pano_status panorama_core::add_input(const pano_image& frame, int index, kob_point expected) {
+  KOB_PASS(pano_image_create(projected_[index], projection_.output_size(), format_));
+  const pano_image projected = pano_image_wrap(*projected_[index]);
+  projection_.project(frame, projected);
+
+  std::swap(previous_pyramid_, pyramid_);
+  if (!pyramid_.build(projected.luma, plan_)) return status::no_memory;
+  if (index == 0) return status::ok;
+
+  // The search looks to the right only, so a leftward sweep is aligned from new to old.
+  if (rightward_) {
+    offsets_[index] = align(plan_, previous_pyramid_, pyramid_, expected);
+  } else {
+    offsets_[index - 1] = align(plan_, pyramid_, previous_pyramid_,
+                                saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
+  }
+  return status::ok;
+}
+
+pano_status panorama_core::panorama(int count, owned_image& out) {
+  constexpr const char* function = "panorama_core_panorama";
+  PANO_DEBUG(function, "start synthesis %d image(s), (size: %dx%d)", count, size_.width,
+             size_.height);
+  projection_ = {};
+  previous_pyramid_ = {};
+  pyramid_ = {};
+  if (!rightward_) {
+    std::reverse(projected_.begin(), projected_.begin() + count);
+    std::reverse(offsets_.begin(), offsets_.begin() + count);
+  }
+
+  const int kept = count_level_frames(std::span(offsets_).first(count), size_.height);
+  if (kept < count) {
+    PANO_DEBUG(function, "Actual # of image in synthesis is %d. (ignored after)", kept);
+  }
+  if (kept > 1) {
+    return compose(std::span(projected_).first(kept), std::span(offsets_).first(kept),
+                   blend_band(size_.width), out);
+  }
+  const int first_captured = rightward_ ? 0 : count - 1;
+  PANO_DEBUG(function, "saving pProject[%d]", first_captured);
+  PANO_DEBUG(function, "Exiting synthesis: pi->g_nCount(%d) == 1", kept);
+  out = std::move(projected_[first_captured]);
+  return status::ok;
+}
+
+}  // namespace kob::panorama

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+
+#include "module/engines/panorama/cpu/alignment.h"
+#include "module/engines/panorama/cpu/projection.h"
+
+namespace kob::panorama {
+
+// The pixel work of the CPU engine. It projects each frame onto a cylinder and aligns it with the
+// one before; the frames are joined when all are in.
+class panorama_core {
+ public:
+  // For a horizontal sweep of frames that fits_core() accepts.
+  pano_status init(frame_size size, kob_image_format format, bool rightward, int overlap_percent);
+
+  // Frames come in order. `expected` is this one's offset from the last, as far as it is known.
+  pano_status add_input(const pano_image& frame, int index, kob_point expected);
+
+  // Joins the first `count` frames, and uses the core up.
+  pano_status panorama(int count, owned_image& out);
+
+ private:
+  frame_size size_;
+  kob_image_format format_ = kob_image_format_nv12;
+  bool rightward_ = true;
+  cylindrical_projection projection_;
+  alignment_plan plan_;
+  panorama_pyramid previous_pyramid_;
+  panorama_pyramid pyramid_;
+  std::array<owned_image, max_frames> projected_;
+  std::array<kob_point, max_frames> offsets_{};  // of each frame from its left neighbour
+};
+
+}  // namespace kob::panorama

@@ -1,0 +1,85 @@
+#include "module/engines/panorama/frame_detector.h"
+
+#include <cstdlib>
+
+#include "core/failure.h"
+#include "module/engines/panorama/global_motion.h"
+
+namespace kob::panorama {
+namespace {
+
+constexpr float preview_long_side = 320;
+
+// Shares of the frame by which the motion may miss the expected step.
+constexpr float lenient_tolerance = 0.02f;
+constexpr float strict_tolerance = 0.05f;
+
+uint64_t squared(int64_t value) { return static_cast<uint64_t>(std::abs(value)) * std::abs(value); }
+
+}  // namespace
+
+pano_status frame_detector::start(const kob_image& first_frame, preview_reducer reduce) {
+  const float scale =
+      preview_long_side / static_cast<float>(std::max(first_frame.width, first_frame.height));
+  const int width = share_of(first_frame.width, scale);
+  const int height = share_of(first_frame.height, scale);
+  if (width == 0 || height == 0) return status::invalid_argument;
+  if (!preview_prev_.allocate(width, height) || !preview_cur_.allocate(width, height)) {
+    return status::no_memory;
+  }
+  reduce_ = reduce;
+  reference_ = size_of(first_frame);
+  preview_to_frame_ = 1 / scale;
+  motion_ = {};
+  return reduce_(preview_prev_.view(), first_frame);
+}
+
+pano_status frame_detector::observe(const kob_image& preview) {
+  KOB_PASS(reduce_(preview_cur_.view(), preview));
+  if (preview.width == reference_.width) {
+    const kob_point shift =
+        panorama_estimate_global_motion(preview_prev_.view(), preview_cur_.view());
+    const auto travel = [&](int content_shift) -> int64_t {
+      return saturate_to_int32(static_cast<float>(-content_shift) * preview_to_frame_);
+    };
+    motion_ = saturated_point(motion_.x + travel(shift.x), motion_.y + travel(shift.y));
+  } else {
+    reference_ = size_of(preview);
+    preview_to_frame_ =
+        static_cast<float>(preview.width) / static_cast<float>(preview_cur_.width());
+  }
+  std::swap(preview_prev_, preview_cur_);
+  return status::ok;
+}
+
+kob_panorama_direction frame_detector::apparent_direction() const {
+  // The square of a twentieth of width plus height.
+  const uint64_t direction_threshold = squared(int64_t{reference_.width} + reference_.height) / 400;
+  if (squared(motion_.x) + squared(motion_.y) <= direction_threshold) return PANO_DIR_UNKNOWN;
+  if (squared(motion_.y) > squared(motion_.x)) return motion_.y > 0 ? PANO_DIR_DOWN : PANO_DIR_UP;
+  return motion_.x > 0 ? PANO_DIR_RIGHT : PANO_DIR_LEFT;
+}
+
+bool frame_detector::is_frame_due(kob_panorama_direction direction, float overlap,
+                                  bool strict) const {
+  if (direction == PANO_DIR_UNKNOWN) return false;
+  const bool vertical = is_vertical(direction);
+  const int length = vertical ? reference_.height : reference_.width;
+  const int breadth = vertical ? reference_.width : reference_.height;
+  const int64_t along = vertical ? motion_.y : motion_.x;
+  const int64_t aside = vertical ? motion_.x : motion_.y;
+
+  const bool backward = direction == PANO_DIR_LEFT || direction == PANO_DIR_UP;
+  const int64_t overshoot = (backward ? -along : along) - share_of(length, 1 - overlap);
+  if (!strict) return overshoot > -share_of(length, lenient_tolerance);
+  return std::abs(overshoot) < share_of(length, strict_tolerance) &&
+         std::abs(aside) < share_of(breadth, strict_tolerance);
+}
+
+kob_point frame_detector::to_frame_pixels(kob_point offset, frame_size frame) const {
+  if (frame.width == reference_.width) return offset;
+  return saturated_point(int64_t{offset.x} * frame.width / reference_.width,
+                         int64_t{offset.y} * frame.height / reference_.height);
+}
+
+}  // namespace kob::panorama

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "image/plane.h"
+#include "module/engines/panorama/status.h"
+#include "module/engines/panorama/sweep.h"
+
+namespace kob::panorama {
+
+// Fills a small gray plane from a caller's sound image, or refuses its format.
+using preview_reducer = pano_status (*)(plane<uint8_t> dst, const kob_image& preview);
+
+// Adds up the camera's motion over the previews, and tells when the next frame is due.
+class frame_detector {
+ public:
+  pano_status start(const kob_image& first_frame, preview_reducer reduce);
+
+  // A preview of another width than the last one sets the scale and counts as no motion.
+  pano_status observe(const kob_image& preview);
+
+  // PANO_DIR_UNKNOWN until the motion is large enough to tell.
+  kob_panorama_direction apparent_direction() const;
+
+  // Strict detection also wants the camera neither too far on nor off to the side.
+  bool is_frame_due(kob_panorama_direction direction, float overlap, bool strict) const;
+
+  // In pixels of the latest preview, as the caller gave it.
+  kob_point motion() const { return motion_; }
+  void clear_motion() { motion_ = {}; }
+
+  kob_point to_frame_pixels(kob_point offset, frame_size frame) const;
+
+ private:
+  preview_reducer reduce_ = nullptr;
+  plane_buffer<uint8_t> preview_prev_;
+  plane_buffer<uint8_t> preview_cur_;
+  frame_size reference_;
+  float preview_to_frame_ = 1;
+  kob_point motion_{};
+};
+
+}  // namespace kob::panorama

@@ -1,0 +1,63 @@
+#include "module/engines/panorama/global_motion.h"
+
+#include <cstdlib>
+
+namespace kob::panorama {
+namespace {
+
+constexpr int max_shift = 21;
+
+struct interval {
+  int begin;
+  int end;
+};
+
+// The middle nine tenths or so of an axis.
+interval central_part(int extent) {
+  const int reach = (extent * 230) >> 9;
+  return {extent / 2 - reach, std::min(extent / 2 + reach + 1, extent)};
+}
+
+// The sum of absolute differences over the central window, with `cur` continued beyond its edges.
+int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, kob_point shift) {
+  const interval rows = central_part(prev.height);
+  const interval columns = central_part(prev.width);
+  const interval inside = {std::clamp(-shift.x, columns.begin, columns.end),
+                           std::clamp(cur.width - shift.x, columns.begin, columns.end)};
+  int sum = 0;
+  for (int y = rows.begin; y < rows.end; ++y) {
+    const uint8_t* a = prev.row(y);
+    const uint8_t* b = cur.row(std::clamp(y + shift.y, 0, cur.height - 1));
+    for (int x = columns.begin; x < inside.begin; ++x) sum += std::abs(a[x] - b[0]);
+    for (int x = inside.begin; x < inside.end; ++x) sum += std::abs(a[x] - b[x + shift.x]);
+    for (int x = inside.end; x < columns.end; ++x) sum += std::abs(a[x] - b[cur.width - 1]);
+  }
+  return sum;
+}
+
+int descend(int sad_at_rest, const auto& sad_at) {
+  const int backward = sad_at(-1);
+  const int forward = sad_at(1);
+  int best = std::min(backward, forward);
+  if (best >= sad_at_rest) return 0;
+
+  const int sign = backward < forward ? -1 : 1;
+  int shift = sign;
+  for (; std::abs(shift) < max_shift; shift += 2 * sign) {
+    const int next = sad_at(shift + 2 * sign);
+    if (next >= best) break;
+    best = next;
+  }
+  return shift;
+}
+
+}  // namespace
+
+kob_point panorama_estimate_global_motion(plane<const uint8_t> prev, plane<const uint8_t> cur) {
+  const auto sad_along_x = [&](int x) { return panorama_sad_at_shift(prev, cur, {x, 0}); };
+  const auto sad_along_y = [&](int y) { return panorama_sad_at_shift(prev, cur, {0, y}); };
+  const int at_rest = sad_along_x(0);
+  return {descend(at_rest, sad_along_x), descend(at_rest, sad_along_y)};
+}
+
+}  // namespace kob::panorama

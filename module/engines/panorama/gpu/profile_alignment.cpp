@@ -1,0 +1,146 @@
+#include "module/engines/panorama/gpu/profile_alignment.h"
+
+#include "module/engines/panorama/gpu/failure_lines.h"
+#include "module/gpk/arguments.h"
+
+namespace kob::panorama {
+namespace {
+
+constexpr size_t element_size = 16;  // bytes
+constexpr int lines_per_thread = 24;
+constexpr int max_candidates = 512;
+
+// Shares of the frame.
+constexpr float column_profile_top = 0.2f;
+constexpr float row_profile_bottom = 0.9f;  // no row below it is compared
+constexpr float compared_length = 0.5f;
+
+// The first of the cheapest; 0 when none is a match at all.
+int best_candidate(const element_buffer& costs, int count) {
+  int best = 0;
+  int32_t lowest = 10'000'000;
+  for (int candidate = 0; candidate < count; ++candidate) {
+    if (costs.leading_word(candidate) >= lowest) continue;
+    lowest = costs.leading_word(candidate);
+    best = candidate;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size); }
+
+QdStatus element_buffer::create_buffer(QdDevice& device) {
+  return device.CreateBuffer(memory_.size(), memory_.data(), buffer_.from(device));
+}
+
+int32_t element_buffer::leading_word(int index) const {
+  int32_t word = 0;
+  std::memcpy(&word, &memory_[index * element_size], sizeof word);
+  return word;
+}
+
+candidate_range candidates_between(int low, int high) {
+  const int range = high - low;
+  if (range == max_candidates) return {low + 1, 1, range - 1};
+  const int skip = range / max_candidates + 1;
+  return {low, skip, range / skip};
+}
+
+// In shares of the extent: the current profile from `anchor` on is laid over the previous one at
+// places from `low` to `high`.
+struct profile_aligner::axis {
+  const char* name;
+  float anchor;
+  float low;
+  float high;
+};
+
+QdStatus profile_aligner::init(frame_size size) {
+  size_ = size;
+  const auto create = [&](const char* name, gpk::handle<QdKernel>& kernel) {
+    return reported(gpu_.device().create_kernel(name, kernel),
+                    "_panoGPKSetupKernel1DAlign:: QD CreateKernel error");
+  };
+  KOB_PASS(create("generateHorProfile", hprofile_kernel_));
+  KOB_PASS(create("generateVertProfile", vprofile_kernel_));
+  return create("align1DBuffer", align_kernel_);
+}
+
+QdStatus profile_aligner::profile_columns(const profiled_frame& frame) const {
+  thread_grid grid;
+  KOB_PASS(logged(grid.create(device_, {size_.width, 1}, {lines_per_thread, 1}),
+                  "_panoGPKRunHorizontalProfiler:: QD CreateThreadSpace error"));
+  KOB_PASS(gpk::bind(*hprofile_kernel_, grid.threads(), frame.projected.surface,
+                     frame.column_profile.buffer(), size_.height,
+                     share_of(size_.height, column_profile_top)));
+  return gpu_.run(*hprofile_kernel_, grid);
+}
+
+pano_status profile_aligner::align(const profiled_frame& previous, const profiled_frame& current,
+                                   kob_point& offset) const {
+  static constexpr axis horizontal = {"horizontal", 0, 0.15f, 0.55f};
+  static constexpr axis vertical = {"vertical", 0.3f, 0.2f, 0.4f};
+  KOB_PASS(find_shift(horizontal, size_.width, previous.column_profile, current.column_profile,
+                      offset.x));
+
+  element_buffer previous_rows;
+  element_buffer current_rows;
+  KOB_PASS(create_scratch(previous_rows, size_.height));
+  KOB_PASS(create_scratch(current_rows, size_.height));
+  gpk::handle<QdTask> task;
+  KOB_PASS(logged(device_.CreateTask(task.from(device_)), run_lines{}.create_task));
+  const int shared_columns = size_.width - offset.x;
+  KOB_PASS(enqueue_row_profile(*task, previous, offset.x, shared_columns, previous_rows));
+  KOB_PASS(enqueue_row_profile(*task, current, 0, shared_columns, current_rows));
+  return find_shift(vertical, size_.height, previous_rows, current_rows, offset.y);
+}
+
+pano_status profile_aligner::create_scratch(element_buffer& made, int count) const {
+  if (!made.allocate(count)) return status::missing_argument;
+  return logged(made.create_buffer(device_),
+                "QD CreateBuffer(_panoGPKRun1DAlignment) error - %d\n");
+}
+
+// Nothing waits: the alignment comes after it in the queue.
+QdStatus profile_aligner::enqueue_row_profile(QdTask& task, const profiled_frame& frame,
+                                              int first_column, int columns,
+                                              const element_buffer& profile) const {
+  constexpr uint32_t id_position = 4;
+  const int threads =
+      divide_rounding_up(share_of(size_.height, row_profile_bottom), lines_per_thread);
+  KOB_PASS(gpk::bind(*vprofile_kernel_, threads, frame.projected.surface, profile.buffer(),
+                     first_column, columns));
+  for (int32_t id = 0; id < threads; ++id) {
+    KOB_PASS(vprofile_kernel_->SetThreadArgument(id, id_position, sizeof id, &id));
+  }
+  KOB_PASS(task.Reset());
+  const QdStatus added = task.AddKernel(vprofile_kernel_.get());
+  KOB_PASS(logged(added, "QdDevice AddKernel error %d : _panoGPKRunVerticalProfiler %d\n", added,
+                  frame.number));
+  gpk::event done;
+  return logged(gpu_.queue().Enqueue(&task, done.from(gpu_.queue()), nullptr), run_lines{}.enqueue);
+}
+
+pano_status profile_aligner::find_shift(const axis& along, int extent,
+                                        const element_buffer& previous,
+                                        const element_buffer& current, int32_t& shift) const {
+  const int anchor = share_of(extent, along.anchor);
+  const candidate_range range =
+      candidates_between(share_of(extent, along.low), share_of(extent, along.high));
+  element_buffer costs;
+  KOB_PASS(create_scratch(costs, range.count));
+  thread_grid grid;
+  KOB_PASS(logged(grid.create(device_, {range.count, 1}, {1, 1}),
+                  "_panoGPKRun1DAlignment:: QD CreateThreadSpace error - %s alignment\n",
+                  along.name));
+  KOB_PASS(gpk::bind(*align_kernel_, grid.threads(), previous.buffer(), current.buffer(),
+                     costs.buffer(), range.start, anchor, share_of(extent, compared_length), extent,
+                     range.skip));
+  KOB_PASS(gpu_.run(*align_kernel_, grid));
+  shift = range.start + best_candidate(costs, range.count) * range.skip - anchor;
+  return status::ok;
+}
+
+}  // namespace kob::panorama

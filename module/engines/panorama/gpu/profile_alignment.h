@@ -1,0 +1,73 @@
+// The runs of profiles.cl: a frame's offset from the one before, first along x and then along y.
+#pragma once
+
+#include "module/engines/panorama/gpu/device_image.h"
+#include "module/engines/panorama/gpu/gpu_context.h"
+
+namespace kob::panorama {
+
+// A profile, or the costs of candidates: elements of 16 bytes that the kernels define.
+class element_buffer {
+ public:
+  // False when memory ran out.
+  [[nodiscard]] bool allocate(int count);
+  QdStatus create_buffer(QdDevice& device);
+
+  const gpk::handle<QdBuffer>& buffer() const { return buffer_; }
+  int32_t leading_word(int index) const;
+
+ private:
+  gpk::host_memory memory_;
+  gpk::handle<QdBuffer> buffer_;
+};
+
+struct profiled_frame {
+  int number = 0;  // of its slot in the core, for the log
+  surface_pair projected;
+  element_buffer column_profile;
+};
+
+// Positions start + c × skip, for c below count.
+struct candidate_range {
+  int start;
+  int skip;
+  int count;
+
+  bool operator==(const candidate_range&) const = default;
+};
+
+// At most 512, from `low` up to `high`.
+candidate_range candidates_between(int low, int high);
+
+class profile_aligner {
+ public:
+  explicit profile_aligner(const gpu_context& gpu) : gpu_(gpu), device_(*gpu.device()) {}
+
+  // For projected frames of that size.
+  QdStatus init(frame_size size);
+
+  QdStatus profile_columns(const profiled_frame& frame) const;
+
+  // Where `current` lies in `previous`: 15 to 55 % of the width across, and within 10 % of the
+  // height. Both have their column profiles.
+  pano_status align(const profiled_frame& previous, const profiled_frame& current,
+                    kob_point& offset) const;
+
+ private:
+  struct axis;
+
+  pano_status create_scratch(element_buffer& made, int count) const;
+  QdStatus enqueue_row_profile(QdTask& task, const profiled_frame& frame, int first_column,
+                               int columns, const element_buffer& profile) const;
+  pano_status find_shift(const axis& along, int extent, const element_buffer& previous,
+                         const element_buffer& current, int32_t& shift) const;
+
+  const gpu_context& gpu_;
+  QdDevice& device_;
+  frame_size size_;
+  gpk::handle<QdKernel> hprofile_kernel_;
+  gpk::handle<QdKernel> vprofile_kernel_;
+  gpk::handle<QdKernel> align_kernel_;
+};
+
+}  // namespace kob::panorama

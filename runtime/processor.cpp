@@ -1,0 +1,62 @@
+#include "runtime/processor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kob::runtime {
+namespace {
+
+// Calls one of the clGet…IDs functions, which fail rather than list nothing.
+template <typename Id>
+std::vector<Id> list(auto function, auto... arguments) {
+  cl_uint count = 0;
+  if (function(arguments..., 0, nullptr, &count) != CL_SUCCESS || count == 0) return {};
+  std::vector<Id> ids(count);
+  check(function(arguments..., count, ids.data(), nullptr));
+  return ids;
+}
+
+bool is_gpu(cl_device_id id) {
+  return (query<cl_device_type>(cl().GetDeviceInfo, id, CL_DEVICE_TYPE) & CL_DEVICE_TYPE_GPU) != 0;
+}
+
+bool is_usable(cl_device_id id) {
+  return query<cl_bool>(cl().GetDeviceInfo, id, CL_DEVICE_AVAILABLE) &&
+         query<cl_bool>(cl().GetDeviceInfo, id, CL_DEVICE_COMPILER_AVAILABLE) &&
+         query_text(cl().GetDeviceInfo, id, CL_DEVICE_VERSION) >= "OpenCL 1.2";
+}
+
+cl_device_id find_device() {
+  std::vector<cl_device_id> usable;
+  for (cl_platform_id platform : list<cl_platform_id>(cl().GetPlatformIDs)) {
+    for (cl_device_id id : list<cl_device_id>(cl().GetDeviceIDs, platform, CL_DEVICE_TYPE_ALL)) {
+      if (is_usable(id)) usable.push_back(id);
+    }
+  }
+  require(!usable.empty(), QD_NO_DEVICE);
+  const auto gpu = std::find_if(usable.begin(), usable.end(), is_gpu);
+  return gpu != usable.end() ? *gpu : usable.front();
+}
+
+// Chosen once, since drivers start up on the first search and not all of them do so thread-safely.
+cl_device_id chosen_device() {
+  static cl_device_id id = find_device();
+  return id;
+}
+
+}  // namespace
+
+processor::processor()
+    : id_(chosen_device()),
+      context_(create(cl().CreateContext, nullptr, 1, &id_, nullptr, nullptr)),
+      commands_(create(cl().CreateCommandQueue, context(), id_, 0)) {}
+
+uint32_t processor::frequency_mhz() const {
+  return query<cl_uint>(cl().GetDeviceInfo, id_, CL_DEVICE_MAX_CLOCK_FREQUENCY);
+}
+
+bool processor::is_integrated() const {
+  return is_gpu(id_) && query<cl_bool>(cl().GetDeviceInfo, id_, CL_DEVICE_HOST_UNIFIED_MEMORY);
+}
+
+}  // namespace kob::runtime

@@ -1,0 +1,140 @@
+// The pixel work of the CPU engine, against plain loops and worked examples.
+#include <gtest/gtest.h>
+
+#include "module/engines/panorama/cpu/alignment.h"
+#include "module/engines/panorama/cpu/alignment_kernels.h"
+#include "module/engines/panorama/cpu/blenders.h"
+#include "module/engines/panorama/cpu/projection.h"
+#include "module/engines/panorama/seam.h"
+#include "tests/support/picture.h"
+
+namespace kob::panorama {
+namespace {
+
+using test::picture;
+
+std::vector<int> circle_heights(int radius, int count) {
+  std::vector<int> heights;
+  for (int i = 0, y = radius; i < count; ++i) {
+    if (2 * (i * i + y * y - radius * radius) + 1 - 2 * y > 0) --y;
+    heights.push_back(y);
+  }
+  return heights;
+}
+
+picture plain_projection(const pano_image& src, frame_size size) {
+  const std::vector<int> heights = circle_heights(cylinder_radius(size.width), size.width / 2);
+  const auto from_centre = [](int at, int extent) {
+    return std::max(at, extent - 1 - at) - extent / 2;
+  };
+  const auto source = [&](int at, int extent, int height) {  // Q4
+    const int reach =
+        std::min(16 * focal_length(size.width) * from_centre(at, extent) / height, 8 * extent - 16);
+    return at < extent / 2 ? 8 * extent - 16 - reach : 8 * extent + reach;
+  };
+  picture dst(size.width, size.height, kob_image_format_gray);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const int height = heights[from_centre(x, size.width)];
+      const kob_point at = {source(x, size.width, height), source(y, size.height, height)};
+      const auto across = [&](const uint8_t* row) {
+        return row[at.x / 16] * (16 - at.x % 16) + row[(at.x + 15) / 16] * (at.x % 16);
+      };
+      *dst.pixel(x, y) = (across(src.luma.row(at.y / 16)) * (16 - at.y % 16) +
+                          across(src.luma.row((at.y + 15) / 16)) * (at.y % 16) + 128) >>
+                         8;
+    }
+  }
+  return dst;
+}
+
+TEST(projection, equals_the_plain_loop) {
+  for (const frame_size size : {frame_size{32, 16}, {46, 18}, {200, 122}, {64, 400}}) {
+    const picture src = picture::noise(size.width, size.height, kob_image_format_nv12, 3);
+    cylindrical_projection projection;
+    ASSERT_TRUE(projection.prepare(size));
+    const picture dst(size.width / 8 * 8, size.height, kob_image_format_nv12);
+    projection.project(pano_image_wrap(*src), pano_image_wrap(*dst));
+    EXPECT_TRUE(std::ranges::equal(std::span(dst->data, dst->width * dst->height),
+                                   plain_projection(pano_image_wrap(*src), size_of(*dst)).bytes()))
+        << size.width << "x" << size.height;
+  }
+}
+
+TEST(alignment, sums_equal_the_plain_loop) {
+  constexpr int shift = 3;
+  for (const int width : {1, 15, 64, 131}) {
+    const picture a = picture::noise(width, 5, kob_image_format_gray, kernel_overread, 1);
+    const picture b = picture::noise(width, 5, kob_image_format_gray, kernel_overread, 2);
+    int64_t sum = 0;
+    product_sums expected;
+    for (int y = 0; y < a->height; ++y) {
+      product_sums halves[2];
+      for (int x = 0; x < width; ++x) {
+        const int p = *a.pixel(x, y) - 100;
+        const int q = *b.pixel(x, y) - 255;
+        product_sums& half = halves[x >= width / 2];
+        half = {half.aa + p * p, half.bb + q * q, half.ab + p * q};
+        sum += *a.pixel(x, y);
+      }
+      for (const auto& [aa, bb, ab] : halves) {
+        expected = {expected.aa + (aa >> shift), expected.bb + (bb >> shift),
+                    expected.ab + (ab >> shift)};
+      }
+    }
+    const product_sums sums = sum_products(luma_plane(*a), 100, luma_plane(*b), 255, shift);
+    EXPECT_EQ(sum_pixels(luma_plane(*a)), sum);
+    EXPECT_EQ(std::tie(sums.aa, sums.bb, sums.ab), std::tie(expected.aa, expected.bb, expected.ab));
+  }
+}
+
+TEST(alignment, finds_a_shift_well_away_from_the_expected_one) {
+  const alignment_plan plan = plan_alignment({640, 480}, 70);
+  EXPECT_EQ(plan.depth, 3);
+  EXPECT_EQ(plan.score_shift, 6);
+  EXPECT_EQ(plan.search, (kob_rect{-64, -48, 192, 48}));
+
+  const picture photo = picture::photo("coffee").resized(960, 540).converted(kob_image_format_gray);
+  panorama_pyramid first;
+  panorama_pyramid second;
+  ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
+  ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
+  EXPECT_EQ(align(plan, first, second, {192, 0}), (kob_point{300, -30}));
+}
+
+TEST(seam, follows_the_cheapest_way_that_is_not_barred) {
+  const picture left(8, 4, kob_image_format_gray);
+  picture right = left;
+  right.bytes() = {0, 9, 9, 1, 9, 9, 9, 0,  //
+                   0, 9, 9, 9, 1, 9, 9, 0,  //
+                   0, 9, 9, 0, 9, 5, 9, 0,  //
+                   0, 9, 9, 9, 2, 9, 2, 0};
+  const panorama_overlap overlap = {luma_plane(*left), luma_plane(*right)};
+  const auto path = [&](int margin, std::vector<int32_t> seam) {
+    EXPECT_TRUE(seam_finder().min_cost_path(overlap, margin, seam));
+    return seam;
+  };
+  EXPECT_EQ(path(0, {0, 0, 0, 0}), (std::vector{0, 0, 0, 0}));
+  EXPECT_EQ(path(1, {0, 0, 0, 0}), (std::vector{3, 4, 3, 4}));
+  EXPECT_EQ(path(1, {0, 0, 4, 0}), (std::vector{3, 4, 5, 4}));
+}
+
+TEST(blenders, ramp_from_the_canvas_to_the_frame) {
+  const std::vector<uint8_t> frame(32, 128);
+  std::vector<uint8_t> canvas(32);
+  const auto blended = [&](auto blender, auto blend) {
+    std::ranges::fill(canvas, 0);
+    (blender.*blend)({canvas.data(), frame.data(), 0, 16, 0, 32});
+    return std::vector<int>{canvas[0], canvas[1], canvas[2], canvas[16], canvas[31]};
+  };
+  EXPECT_EQ(blended(generic_blender{16}, &generic_blender::blend_luma),
+            (std::vector{2, 6, 10, 66, 126}));
+  EXPECT_EQ(blended(generic_blender{16}, &generic_blender::blend_chroma),
+            (std::vector{2, 2, 10, 66, 122}));
+  EXPECT_EQ(blended(fast_blender{16}, &fast_blender::blend_luma), (std::vector{2, 6, 10, 66, 126}));
+  EXPECT_EQ(blended(fast_blender{16}, &fast_blender::blend_chroma),
+            (std::vector{1, 1, 9, 65, 121}));
+}
+
+}  // namespace
+}  // namespace kob::panorama

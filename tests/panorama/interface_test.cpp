@@ -1,0 +1,240 @@
+#include "module/engines/panorama/cpu/panorama_engine.h"
+#include "tests/support/allocation_failure.h"
+#include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
+
+namespace kob::test {
+namespace {
+
+constexpr kob_image_format nv12 = kob_image_format_nv12;
+
+class panorama_interface : public testing::Test {
+ protected:
+  kob_err stitch(const picture& frame, const kob_point* given = nullptr) {
+    return kob_panorama_stitch_one_image(panorama, frame.get(), given);
+  }
+  int32_t detect(const picture& preview) {
+    return kob_panorama_detect_frame_to_stitch(panorama, preview.get(), &offset, &direction);
+  }
+
+  void expect_stitch_refused(const picture& frame, kob_err code) {
+    log_capture log;
+    EXPECT_EQ(stitch(frame), code);
+    EXPECT_EQ(
+        log.take_errors(),
+        (lines{exception_line(code, "", "panorama_t::stitch_one_image"),
+               exception_line(code, "from self->panorama->stitch_one_image(input_image, offset)",
+                              "kob_panorama_stitch_one_image")}));
+  }
+
+  panorama_handle owner = make_panorama();
+  kob_panorama* panorama = owner.get();
+  kob_point offset{};
+  kob_panorama_direction direction = PANO_DIR_UNKNOWN;
+  kob_image result{};
+};
+
+// Windows on a photo, `step` apart. Unlike rendered frames they are the same on every target.
+std::vector<picture> slide(int width, int height, kob_point step, int count,
+                           kob_image_format format = nv12) {
+  const kob_point travel = {std::abs(step.x) * (count - 1), std::abs(step.y) * (count - 1)};
+  const picture photo = picture::photo("coffee").resized(width + travel.x, height + travel.y);
+  kob_rect window = {0, 0, width, height};
+  rect_translate(window, step.x < 0 ? travel.x : 0, step.y < 0 ? travel.y : 0);
+  std::vector<picture> frames;
+  for (int i = 0; i < count; ++i, rect_translate(window, step.x, step.y)) {
+    frames.push_back(photo.cropped(window).converted(format));
+  }
+  return frames;
+}
+
+TEST_F(panorama_interface, sweeps_in_every_direction_show_the_scene) {
+  expect_true_panoramas(panorama);
+}
+
+TEST_F(panorama_interface, both_blenders_give_the_same_bytes_everywhere) {
+  begin_capture(panorama, PANO_DIR_LEFT);
+  ASSERT_EQ(stitch_and_run(panorama, slide(640, 120, {-160, 3}, 3), result), kob_success);
+  EXPECT_EQ(checksum(result), 1023421730u);
+  begin_capture(panorama, PANO_DIR_UP);
+  ASSERT_EQ(stitch_and_run(panorama, slide(120, 300, {5, -75}, 3), result), kob_success);
+  EXPECT_EQ(checksum(result), 127759370u);
+}
+
+TEST_F(panorama_interface, detection_finds_the_direction_and_then_the_frame) {
+  for (const kob_image_format format :
+       {kob_image_format_nv12, kob_image_format_yuy2, kob_image_format_gray}) {
+    const std::vector<picture> previews = slide(640, 96, {10, 0}, 21, format);
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    ASSERT_EQ(stitch(previews[0].converted(nv12)), kob_success);
+    for (int i = 1; i <= 20; ++i) {
+      EXPECT_EQ(detect(previews[i]), i == 19 ? 1 : 0) << i;
+      EXPECT_EQ(offset, (kob_point{i <= 19 ? 10 * i : 10, 0}));
+      EXPECT_EQ(direction, i < 4 ? PANO_DIR_UNKNOWN : PANO_DIR_RIGHT) << i;
+    }
+  }
+}
+
+TEST(panorama_engine, strict_detection_wants_the_camera_near_the_expected_step) {
+  const std::vector<picture> previews = slide(640, 96, {-10, 0}, 25);
+  panorama::panorama_engine engine;
+  engine.init();
+  ASSERT_EQ(engine.set_strict(true), 0);
+  ASSERT_EQ(engine.start_capture(*previews[0]), 0);
+  for (int i = 1; i < 25; ++i) {
+    EXPECT_EQ(engine.process_frame(*previews[i]), std::abs(10 * i - 192) < 32 ? 1 : 0) << i;
+  }
+}
+
+TEST_F(panorama_interface, overlap_reads_back_as_set_until_a_reset) {
+  EXPECT_EQ(panorama->max_num_images, 10);
+  EXPECT_EQ(panorama->default_overlap_percent, 70);
+  kob_panorama_parameters read;
+  for (int overlap = 49; overlap <= 91; ++overlap) {
+    const kob_panorama_parameters set = {overlap, 7};
+    const bool allowed = overlap >= 50 && overlap <= 90;
+    ASSERT_EQ(kob_panorama_set_parameters(panorama, &set),
+              allowed ? kob_success : kob_err_not_supported);
+    ASSERT_EQ(kob_panorama_get_parameters(panorama, &read), kob_success);
+    EXPECT_EQ(read.overlap_percent, overlap == 49 ? 70 : std::min(overlap, 90));
+    EXPECT_EQ(read.direction, PANO_DIR_UNKNOWN);
+  }
+  ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+  ASSERT_EQ(kob_panorama_get_parameters(panorama, &read), kob_success);
+  EXPECT_EQ(read.overlap_percent, 70);
+}
+
+TEST_F(panorama_interface, a_full_capture_refuses_frames_and_ends_at_the_next_preview) {
+  const picture frame = picture::noise(64, 48, nv12);
+  begin_capture(panorama, PANO_DIR_RIGHT, 50);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
+  expect_stitch_refused(frame, kob_err_out_of_bound);
+  EXPECT_EQ(detect(frame), 0);
+  EXPECT_EQ(detect(frame), kob_err_invalid_status);
+  EXPECT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  EXPECT_EQ(kob_panorama_run(panorama, &result), kob_err_invalid_status);
+}
+
+TEST_F(panorama_interface, calls_out_of_turn_are_refused) {
+  const picture frame = picture::noise(64, 48, nv12);
+  const kob_panorama_parameters parameters = {70, PANO_DIR_RIGHT};
+  constexpr kob_err code = kob_err_invalid_status;
+  {
+    log_capture log;
+    EXPECT_EQ(detect(frame), code);
+    EXPECT_EQ(kob_panorama_run(panorama, &result), code);
+    ASSERT_EQ(stitch(frame), kob_success);
+    EXPECT_EQ(kob_panorama_set_parameters(panorama, &parameters), code);
+    EXPECT_EQ(
+        log.take_errors(),
+        (lines{exception_line(code, "", "panorama_t::detect_frame_to_stitch"),
+               exception_line(code, "", "kob_panorama_detect_frame_to_stitch"),
+               exception_line(code, "", "panorama_t::run"),
+               exception_line(code, "from self->panorama->run(output_image)", "kob_panorama_run"),
+               exception_line(code, "", "panorama_t::set_parameters"),
+               exception_line(code, "from self->panorama->set_parameters(&param)",
+                              "kob_panorama_set_parameters")}));
+  }
+  expect_stitch_refused(frame, code);  // no direction yet
+}
+
+TEST_F(panorama_interface, unfit_frames_are_refused) {
+  picture truncated(64, 48, nv12);
+  truncated->size = 64 * 48;
+  expect_stitch_refused(truncated, kob_err_invalid_argument);
+  expect_stitch_refused({700, 2, nv12}, kob_err_invalid_argument);  // its preview has no rows
+  expect_stitch_refused({64, 48, kob_image_format_rgba32}, kob_err_not_supported);
+
+  // A format that only detection takes starts the capture and spoils it.
+  expect_stitch_refused({64, 48, kob_image_format_yuy2}, kob_err_not_supported);
+  expect_stitch_refused({64, 48, nv12}, kob_err_invalid_status);
+
+  for (const picture& tiny : {picture(30, 48, nv12), picture(64, 14, nv12)}) {
+    begin_capture(panorama, PANO_DIR_RIGHT);
+    ASSERT_EQ(stitch(tiny), kob_success);
+    expect_stitch_refused(tiny, kob_err_invalid_argument);
+  }
+}
+
+TEST_F(panorama_interface, a_handle_without_an_engine_only_refuses) {
+  const panorama_handle empty = make_panorama(2);
+  log_capture log;
+  EXPECT_EQ(empty->max_num_images, 0);
+  EXPECT_EQ(kob_panorama_reset(empty.get()), kob_err_invalid_status);
+  EXPECT_EQ(kob_panorama_reset(nullptr), kob_err_invalid_argument);
+  EXPECT_EQ(log.take_errors(),
+            (lines{exception_line(kob_err_invalid_status, "from check_status(self)",
+                                  "kob_panorama_reset"),
+                   exception_line(kob_err_invalid_argument, "", "kob_panorama_reset")}));
+}
+
+TEST_F(panorama_interface, only_frames_like_the_first_are_taken) {
+  expect_only_matching_frames_taken(panorama);
+}
+
+TEST_F(panorama_interface, awkward_sizes_leave_no_holes) {
+  expect_plain_frames_stay_plain(panorama);
+}
+
+TEST_F(panorama_interface, a_lone_frame_comes_back_as_given) {
+  expect_lone_frame_unturned(panorama);
+}
+
+TEST_F(panorama_interface, a_frame_at_an_extreme_offset_is_left_out) {
+  const std::vector<picture> frames = even_sweep({160, 120}, 2);
+  for (const kob_panorama_direction sweep : {PANO_DIR_RIGHT, PANO_DIR_LEFT, PANO_DIR_DOWN}) {
+    for (const kob_point far : {kob_point{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}}) {
+      begin_capture(panorama, sweep);
+      for (const picture& frame : frames) ASSERT_EQ(stitch(frame, &far), kob_success);
+      ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+      EXPECT_EQ(result.width * result.height, 160 * 120);
+    }
+  }
+}
+
+TEST_F(panorama_interface, a_canvas_may_pass_65536_columns) {
+  constexpr int width = 16000;
+  constexpr kob_point step = {width / 2, 5};  // plain frames land a tenth of the frame short of it
+  const picture frame(width, 52, nv12);
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(stitch(frame, &step), kob_success);
+  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  EXPECT_EQ(result.width, width + 9 * (step.x - width / 10));
+}
+
+TEST(panorama_memory, ten_full_hd_frames_fit_in_70_megabytes) {
+  const picture frame(1920, 1080, nv12);
+  const kob_point step = {1920 * 4 / 10, 1080 / 10 + 4};  // plain frames land at (30 %, 0)
+  const heap_monitor heap;
+  const panorama_handle panorama = make_panorama();
+  begin_capture(panorama.get(), PANO_DIR_RIGHT);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(kob_panorama_stitch_one_image(panorama.get(), frame.get(), &step), kob_success);
+  }
+  kob_image result;
+  ASSERT_EQ(kob_panorama_run(panorama.get(), &result), kob_success);
+  EXPECT_GE(result.width * result.height, 7000 * 1000);
+  EXPECT_LE(heap.peak_bytes(), 70'000'000u);
+}
+
+TEST(panorama_memory, a_refused_allocation_fails_the_call_and_spares_the_handle) {
+  const std::vector<picture> frames = even_sweep({64, 96, PANO_DIR_DOWN}, 3);
+  fail_each_allocation([&](heap_monitor& heap) {
+    kob_panorama* made = nullptr;
+    const kob_err created = kob_panorama_create(nullptr, &made);
+    const panorama_handle panorama(made, kob_panorama_destroy);
+    ASSERT_EQ(created, heap.has_failed() ? kob_err_nomem : kob_success);
+    if (!panorama) return;
+
+    kob_image result;
+    begin_capture(made, PANO_DIR_DOWN);
+    const kob_err outcome = stitch_and_run(made, frames, result);
+    EXPECT_EQ(outcome == kob_err_nomem || outcome == kob_err_invalid_status, heap.has_failed());
+    if (!heap.has_failed()) return;
+    begin_capture(made, PANO_DIR_DOWN);
+    EXPECT_EQ(stitch_and_run(made, frames, result), kob_success);
+  });
+}
+
+}  // namespace
+}  // namespace kob::test

@@ -1,0 +1,150 @@
+#include <set>
+
+#include "tests/support/allocation_failure.h"
+#include "tests/support/capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/runtime_double.h"
+
+namespace kob::test {
+namespace {
+
+kob_err create_on_gpu(kob_panorama** out) {
+  kob_config config;
+  kob_panorama_get_default_config(&config);
+  config.acceleration.enable_gpu = kob_true;
+  return kob_panorama_create(&config, out);
+}
+
+// A downward sweep takes every kernel.
+kob_err capture(kob_panorama* panorama, kob_image& result) {
+  static const std::vector<picture> frames = even_sweep({48, 64, PANO_DIR_DOWN}, 2);
+  begin_capture(panorama, PANO_DIR_DOWN);
+  return stitch_and_run(panorama, frames, result);
+}
+
+TEST(gpu_panorama_on_the_real_runtime, sweeps_in_every_direction_show_the_scene) {
+  expect_true_panoramas(make_panorama(kob_true).get());
+}
+
+class gpu_panorama : public testing::Test {
+ protected:
+  runtime_double runtime;
+  panorama_handle owner = make_panorama(kob_true);
+  kob_panorama* panorama = owner.get();
+  kob_image result{};
+};
+
+TEST_F(gpu_panorama, only_frames_like_the_first_are_taken) {
+  expect_only_matching_frames_taken(panorama);
+}
+
+TEST_F(gpu_panorama, awkward_sizes_leave_no_holes) { expect_plain_frames_stay_plain(panorama); }
+
+TEST_F(gpu_panorama, a_lone_frame_comes_back_as_given) { expect_lone_frame_unturned(panorama); }
+
+TEST_F(gpu_panorama, unfit_frames_are_refused) {
+  log_capture log;
+  const picture packed(64, 48, kob_image_format_yuy2);
+  EXPECT_EQ(kob_panorama_stitch_one_image(panorama, packed.get(), nullptr), kob_err_not_supported);
+  EXPECT_EQ(log.take_errors().at(0),
+            exception_line(kob_err_not_supported, "", "panorama_gpk_t::stitch_one_image"));
+
+  for (const int width : {30, 20000}) {
+    const picture frame(width, 64, kob_image_format_nv12);
+    begin_capture(panorama, PANO_DIR_RIGHT);
+    EXPECT_EQ(stitch_and_run(panorama, {frame, frame}, result), kob_err_invalid_argument);
+  }
+}
+
+TEST_F(gpu_panorama, a_hundred_captures_leave_memory_and_objects_flat) {
+  const heap_monitor heap;
+  std::set<std::tuple<size_t, int, uint32_t>> outcomes;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(capture(panorama, result), kob_success);
+    outcomes.emplace(heap.live_bytes(), runtime.live_objects(), checksum(result));
+  }
+  EXPECT_EQ(outcomes.size(), 1u);
+  owner.reset();
+  EXPECT_EQ(runtime.live_objects() + runtime.live_devices(), 0);
+}
+
+TEST_F(gpu_panorama, no_failed_runtime_call_passes_for_success) {
+  const int idle_objects = runtime.live_objects();
+  testing::internal::CaptureStderr();
+  for (int n = 0; n == 0 || runtime.has_failed(); ++n) {
+    runtime.fail_call(n);
+    const kob_err outcome = capture(panorama, result);
+    EXPECT_EQ(outcome != kob_success, runtime.has_failed()) << n << " " << runtime.failed_call();
+    EXPECT_EQ(kob_panorama_reset(panorama), kob_success);
+    EXPECT_EQ(runtime.live_objects(), idle_objects) << n << " " << runtime.failed_call();
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("_panoGPKSetupKernelRotate:: QD CreateKernel error: "), printed.npos);
+}
+
+TEST_F(gpu_panorama, a_failed_profile_costs_only_its_frame) {
+  const std::vector<picture> frames = even_sweep({160, 120}, 3);
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  ASSERT_EQ(stitch_and_run(panorama, {frames[0], frames[1]}, result), kob_success);
+  const uint32_t of_two_frames = checksum(result);
+
+  // A frame's runs: projection, half size, column profile, alignment, two row profiles, alignment.
+  for (const int run : {2, 4, 5}) {
+    begin_capture(panorama, PANO_DIR_RIGHT);
+    for (const int i : {0, 1}) kob_panorama_stitch_one_image(panorama, frames[i].get(), nullptr);
+    log_capture log;
+    runtime.fail_call(run, "Enqueue");
+    EXPECT_EQ(kob_panorama_stitch_one_image(panorama, frames[2].get(), nullptr), kob_err_general);
+    EXPECT_EQ(log.take_errors().at(0), "QdDevice enqueue error");
+    ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+    EXPECT_EQ(checksum(result), of_two_frames);
+  }
+}
+
+TEST(gpu_panorama_create, says_why_the_device_did_not_come_up) {
+  const struct {
+    void (*spoil)(runtime_double&);
+    const char* line;
+  } cases[] = {{[](runtime_double& r) { r.installed = false; }, "kob_gpk_load(-2)"},
+               {[](runtime_double& r) { r.version = 99; },
+                " The runtime API version is later than runtime DLL version"},
+               {[](runtime_double& r) { r.fail_call(0); }, "QdDevice creation error(-1999)"},
+               {[](runtime_double& r) { r.fail_call(1); }, "QD LoadProgram error(-1999)"},
+               {[](runtime_double& r) { r.fail_call(2); }, "QD CreateQueue error(-1999)"}};
+  constexpr kob_err code = kob_err_not_supported;
+  for (const auto& each : cases) {
+    runtime_double runtime;
+    each.spoil(runtime);
+    log_capture log;
+    kob_panorama* made = nullptr;
+    EXPECT_EQ(create_on_gpu(&made), code);
+    EXPECT_EQ(made, nullptr);
+    lines errors = log.take_errors();
+    if (!runtime.installed) errors.erase(errors.begin(), errors.begin() + 2);  // the loader's own
+    EXPECT_EQ(
+        errors,
+        (lines{each.line, "GPK device creation error\n",
+               exception_line(code, "", "panorama_gpk_t::panorama_gpk_t"),
+               exception_line(code, "", "create_panorama_engine"),
+               exception_line(code, "from create_panorama_engine(kob_pano_config, &self->panorama)",
+                              "kob_panorama_create")}));
+    EXPECT_EQ(runtime.live_objects() + runtime.live_devices(), 0);
+  }
+}
+
+TEST(gpu_panorama_create, a_refused_allocation_fails_the_call_and_leaks_nothing) {
+  runtime_double runtime;
+  runtime.version = 100;
+  fail_each_allocation([&](heap_monitor& heap) {
+    kob_panorama* made = nullptr;
+    kob_err outcome = create_on_gpu(&made);
+    kob_image result;
+    if (outcome == kob_success) outcome = capture(made, result);
+    EXPECT_EQ(outcome != kob_success, heap.has_failed());
+    kob_panorama_destroy(made);
+    EXPECT_EQ(runtime.live_objects() + runtime.live_devices(), 0);
+  });
+}
+
+}  // namespace
+}  // namespace kob::test

@@ -1,0 +1,144 @@
+// The GPU engine as a caller sees it.
+#include <malloc.h>
+
+#include "tests/skin_smoothing_gpu/fixture.h"
+#include "tests/support/handle.h"
+#include "tests/support/heap_monitor.h"
+#include "tests/support/log_capture.h"
+
+namespace kob::test {
+namespace {
+
+const kob_config on_gpu = gpu_smoothing_config();
+
+// The sum of the steps between neighbours in a row, of luma or red.
+int roughness(const picture& image, const kob_rect& area) {
+  int sum = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      sum += std::abs(*image.pixel(x, y) - *image.pixel(x + 1, y));
+    }
+  }
+  return sum;
+}
+
+TEST(gpu_smoothing_on_the_real_runtime, smooths_a_face_as_the_cpu_does_and_leaves_the_rest) {
+  constexpr kob_rect cheek = {195, 118, 212, 132};
+  constexpr kob_rect far_from_skin = {400, 440, 420, 470};
+  const auto gpu = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const auto cpu = KOB_HANDLE(skin_smoothing);
+  picture photo = picture::photo("astronaut");
+  picture blue = picture::noise(120, 120, rgba32);
+  for (size_t i = 0; i < blue.bytes().size(); ++i) {
+    blue.bytes()[i] = i % 4 < 2 ? blue.bytes()[i] / 8 : 255;
+  }
+  photo.paste(blue, 350, 392);
+
+  for (const kob_image_format format : {nv12, rgba32}) {
+    const picture input = photo.converted(format);
+    const picture result = smoothed_by(*gpu, input);
+    EXPECT_GE(psnr(result, smoothed_by(*cpu, input)), 35);
+    EXPECT_LT(roughness(result, cheek), 0.6 * roughness(input, cheek));
+    EXPECT_EQ(result.converted(rgba32).cropped(far_from_skin).bytes(),
+              input.converted(rgba32).cropped(far_from_skin).bytes());
+  }
+}
+
+TEST_F(gpu_smoothing, ignores_regions_and_alpha_and_works_in_place) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  picture image = face(rgba32, 67, 45, 4);
+  const picture wanted = smoothed_by(*smoother, image);
+  image.pixel(66, 44)[3] = 9;
+  kob_image same_pixels = *image;
+  const kob_rect rois[] = {{2, 2, 8, 8}, {-5, 0, 900, 4}};
+  ASSERT_EQ(kob_skin_smoothing_run(smoother.get(), image.get(), 2, rois, &same_pixels),
+            kob_success);
+  EXPECT_EQ(image.bytes(), wanted.bytes());
+  EXPECT_EQ(image.pixel(66, 44)[3], 255);
+}
+
+TEST_F(gpu_smoothing, an_odd_width_leaves_no_byte_of_a_row_unwritten) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const picture input = face(nv12, 33, 10);
+  picture result(33, 10, nv12);
+  EXPECT_EQ(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()), 0);
+  EXPECT_EQ(result.bytes(), smoothed_by(*smoother, input).bytes());
+}
+
+TEST_F(gpu_smoothing, strength_0_copies_any_format_without_the_gpu) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const kob_skin_smoothing_parameters none = {0};
+  kob_skin_smoothing_set_parameters(smoother.get(), &none);
+  const picture input = picture::noise(10, 6, kob_image_format_yuy2, 2);
+  picture result(10, 6, kob_image_format_yuy2, 2);
+  runtime.take_calls();
+  EXPECT_EQ(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()), 0);
+  EXPECT_EQ(result.bytes(), input.bytes());
+  EXPECT_EQ(runtime.take_calls(), lines{});
+}
+
+TEST_F(gpu_smoothing, a_refused_run_gives_up_the_buffers) {
+  const picture frame = face(nv12, 32, 16);
+  const picture nv21(32, 16, kob_image_format_nv21);
+  kob_image too_short = *frame;
+  too_short.size -= 1;
+  const struct {
+    kob_image input;
+    kob_image result;
+    int num_rois;
+    kob_err code;
+  } cases[] = {{*frame, *frame, -1, kob_err_invalid_argument},
+               {*frame, *nv21, 1, kob_err_invalid_argument},
+               {too_short, too_short, 1, kob_err_invalid_argument},
+               {*nv21, *nv21, 1, kob_err_not_supported}};
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  log_capture log;
+  for (auto [input, result, num_rois, code] : cases) {
+    const heap_monitor heap;
+    const kob_rect roi{};
+    smoothed_by(*smoother, frame);
+    EXPECT_EQ(kob_skin_smoothing_run(smoother.get(), &input, num_rois, &roi, &result), code);
+    EXPECT_EQ(log.take_errors().at(0), exception_line(code, "", "skin_smoothing_gpk_t::run"));
+    EXPECT_EQ(heap.live_blocks(), 0u);
+  }
+}
+
+TEST_F(gpu_smoothing, a_steady_stream_makes_no_objects_but_events) {
+  for (const kob_image_format format : {nv12, rgba32}) {
+    const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+    const picture input = face(format, 64, 48);
+    const picture first = smoothed_by(*smoother, input);
+    const int made = runtime.objects_made();
+    const int live = runtime.live_objects();
+    smoothed_by(*smoother, picture::noise(64, 48, format));
+    EXPECT_EQ(kob_skin_smoothing_reset(smoother.get()), kob_success);
+    EXPECT_EQ(smoothed_by(*smoother, input).bytes(), first.bytes());
+    EXPECT_EQ(runtime.objects_made(), made);
+    EXPECT_EQ(runtime.live_objects(), live);
+  }
+}
+
+TEST_F(gpu_smoothing, a_thousand_changing_frames_leave_memory_and_objects_flat) {
+  const picture frames[] = {face(nv12, 16, 8), face(nv12, 9, 13), face(rgba32, 9, 13),
+                            face(rgba32, 8, 8), face(nv12, 8, 8)};
+  const heap_monitor heap;
+  auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const auto process_heap_after = [&](int count) {
+    for (int i = 0; i < count; ++i) smoothed_by(*smoother, frames[i % std::size(frames)]);
+    runtime.take_calls();
+    return mallinfo2().uordblks;
+  };
+  const size_t process_heap = process_heap_after(50);
+  const size_t library_heap = heap.live_bytes();
+  const int objects = runtime.live_objects();
+  EXPECT_LT(process_heap_after(1000), process_heap + 64 * 1000);  // less than a surface row each
+  EXPECT_EQ(heap.live_bytes(), library_heap);
+  EXPECT_EQ(runtime.live_objects(), objects);
+
+  smoother.reset();
+  EXPECT_EQ(heap.live_blocks() + runtime.live_objects() + runtime.live_devices(), 0u);
+  EXPECT_EQ(runtime.library_references(), 1) << "the runtime stays loaded";
+}
+
+}  // namespace
+}  // namespace kob::test

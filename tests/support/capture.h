@@ -1,0 +1,113 @@
+// Short ways through the panorama interface, for the tests of both engines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/support/sweep.h"
+
+namespace kob::test {
+
+inline void begin_capture(kob_panorama* panorama, kob_panorama_direction direction,
+                          int overlap_percent = 70) {
+  const kob_panorama_parameters parameters = {overlap_percent, direction};
+  ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+  ASSERT_EQ(kob_panorama_set_parameters(panorama, &parameters), kob_success);
+}
+
+// Stitches the frames at their default offsets and runs, up to the first failure.
+inline kob_err stitch_and_run(kob_panorama* panorama, const std::vector<picture>& frames,
+                              kob_image& result) {
+  for (const picture& frame : frames) {
+    const kob_err outcome = kob_panorama_stitch_one_image(panorama, frame.get(), nullptr);
+    if (outcome != kob_success) return outcome;
+  }
+  return kob_panorama_run(panorama, &result);
+}
+
+// A sweep at an even pace, with an overlap of about 70 %.
+inline std::vector<picture> even_sweep(const camera& lens, int frame_count) {
+  constexpr double step = 0.24;  // radians
+  static const scene world = scene::of_photos();
+  std::vector<picture> frames;
+  for (int i = 0; i < frame_count; ++i) frames.push_back(world.view(lens, {.turn = i * step}));
+  return frames;
+}
+
+// Films four frames in each direction on one handle, and holds the results against the scene.
+inline void expect_true_panoramas(kob_panorama* panorama) {
+  const scene world = scene::of_photos();
+  const camera cameras[] = {{320, 200, PANO_DIR_RIGHT, kob_image_format_nv12, 0, 3},
+                            {320, 200, PANO_DIR_LEFT, kob_image_format_nv21, 13, 3},
+                            {200, 320, PANO_DIR_DOWN, kob_image_format_nv21, 0, 3},
+                            {200, 320, PANO_DIR_UP, kob_image_format_nv12, 24, 3}};
+  for (const camera& lens : cameras) {
+    SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    const std::vector<shot> shots = film(panorama, world, lens, 4);
+    kob_image result;
+    ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+
+    EXPECT_EQ(result.format, lens.format);
+    EXPECT_EQ(result.rotation, lens.is_vertical() ? 90 : 0);
+    EXPECT_NEAR(result.width, lens.length() + shots.back().turn * lens.radius(), 24);
+    EXPECT_EQ(count_black_pixels(result), 0);
+    const tile_count tiles = match_tiles(result, world, lens, shots);
+    EXPECT_GE(tiles.textured, 12);
+    EXPECT_GE(tiles.share(), 0.93);
+  }
+}
+
+// A frame of another size or format is refused, and one of another stride is as good as any.
+inline void expect_only_matching_frames_taken(kob_panorama* panorama) {
+  const std::vector<picture> frames = even_sweep({160, 120}, 3);
+  kob_image result;
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
+  const uint32_t undisturbed = checksum(result);
+
+  const picture strangers[] = {{158, 120, kob_image_format_nv12},
+                               {160, 240, kob_image_format_nv12},
+                               {160, 120, kob_image_format_nv21}};
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  int padding = 0;
+  for (const picture& frame : frames) {
+    const picture padded(*frame, padding += 7);
+    ASSERT_EQ(kob_panorama_stitch_one_image(panorama, padded.get(), nullptr), kob_success);
+    for (const picture& stranger : strangers) {
+      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, stranger.get(), nullptr),
+                kob_err_invalid_argument);
+    }
+  }
+  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  EXPECT_EQ(checksum(result), undisturbed);
+}
+
+// Frames of one colour, in awkward sizes, give that colour and nothing else.
+inline void expect_plain_frames_stay_plain(kob_panorama* panorama) {
+  constexpr uint8_t level = 77;
+  for (const auto [width, height] : {kob_point{32, 32}, {33, 35}, {70, 34}, {127, 63}, {40, 300}}) {
+    picture frame(width, height, kob_image_format_nv12, 1);
+    std::ranges::fill(frame.bytes(), level);
+    for (int direction = PANO_DIR_RIGHT; direction <= PANO_DIR_UP; ++direction) {
+      SCOPED_TRACE(testing::Message() << width << "x" << height << ", direction " << direction);
+      begin_capture(panorama, direction);
+      kob_image result;
+      ASSERT_EQ(stitch_and_run(panorama, {frame, frame, frame}, result), kob_success);
+      const std::span pixels(result.data, result.stride * result.height * 3 / 2);
+      EXPECT_FALSE(pixels.empty());
+      EXPECT_EQ(std::ranges::count(pixels, level), std::ssize(pixels));
+    }
+  }
+}
+
+inline void expect_lone_frame_unturned(kob_panorama* panorama) {
+  const picture frame = picture::noise(64, 48, kob_image_format_nv21, 5);
+  begin_capture(panorama, PANO_DIR_DOWN);
+  kob_image result;
+  ASSERT_EQ(stitch_and_run(panorama, {frame}, result), kob_success);
+  EXPECT_EQ(result.width, 64);
+  EXPECT_EQ(result.rotation, 0);
+  EXPECT_EQ(checksum(result), checksum(*frame));
+}
+
+}  // namespace kob::test

@@ -1,0 +1,256 @@
+#include "tests/support/sweep.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+#include "module/engines/panorama/pano_image.h"
+
+namespace kob::test {
+namespace {
+
+constexpr double degree = std::numbers::pi / 180;
+constexpr int tile_side = 64;
+
+int32_t checked(int32_t result) {
+  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
+  return result;
+}
+
+void expose(const picture& frame, const camera& lens, const shot& at) {
+  std::minstd_rand random(static_cast<uint32_t>(std::abs(at.turn) * 1e4) + 1);
+  const plane<uint8_t> luma = luma_plane(*frame);
+  for (int y = 0; y < luma.height; ++y) {
+    for (uint8_t& value : std::span(luma.row(y), luma.width)) {
+      const int noise = static_cast<int>(random() % (2 * lens.noise + 1)) - lens.noise;
+      value = saturate_to_byte(static_cast<int>(value * at.exposure) + noise);
+    }
+  }
+}
+
+// An uneven pace of about a degree, with a slow sway and a tremor.
+shot hand_held(int tick) {
+  return {.turn = (tick + 2 * std::sin(tick / 7.0)) * degree,
+          .tilt = (0.6 * std::sin(tick / 17.0) + 0.1 * std::sin(tick * 1.3)) * degree,
+          .roll = 0.15 * std::sin(tick / 5.0) * degree};
+}
+
+struct likeness {
+  double deviation;  // of the first plane
+  double correlation;
+};
+
+likeness compare(plane<const uint8_t> a, plane<const uint8_t> b) {
+  int sum_a = 0, sum_b = 0, aa = 0, bb = 0, ab = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const int p = a.at(x, y);
+      const int q = b.at(x, y);
+      sum_a += p, sum_b += q, aa += p * p, bb += q * q, ab += p * q;
+    }
+  }
+  const double n = a.width * a.height;
+  const double energy_a = aa - sum_a / n * sum_a;
+  const double energy_b = bb - sum_b / n * sum_b;
+  return {std::sqrt(energy_a / n), (ab - sum_a / n * sum_b) / std::sqrt(energy_a * energy_b + 1)};
+}
+
+plane<const uint8_t> square(plane<const uint8_t> whole, kob_point corner, int side) {
+  return whole.cropped({corner.x, corner.y, corner.x + side, corner.y + side});
+}
+
+struct sighting {
+  kob_point corner{};
+  double correlation = -1;
+};
+
+sighting search(plane<const uint8_t> tile, plane<const uint8_t> truth, kob_point around,
+                kob_point reach) {
+  sighting best;
+  for (int y = around.y - reach.y; y <= around.y + reach.y; ++y) {
+    for (int x = around.x - reach.x; x <= around.x + reach.x; ++x) {
+      const double correlation = compare(tile, square(truth, {x, y}, tile.width)).correlation;
+      if (correlation > best.correlation) best = {{x, y}, correlation};
+    }
+  }
+  return best;
+}
+
+picture halved(const kob_image& image) {
+  picture half(image.width / 2, image.height / 2, kob_image_format_gray);
+  panorama::pano_image_half_size(luma_plane(*half), luma_plane(image));
+  return half;
+}
+
+}  // namespace
+
+panorama_handle make_panorama(kob_bool on_gpu) {
+  kob_config config;
+  kob_panorama_get_default_config(&config);
+  config.acceleration.enable_gpu = on_gpu;
+  kob_panorama* made = nullptr;
+  checked(kob_panorama_create(&config, &made));
+  return {made, kob_panorama_destroy};
+}
+
+double camera::focal_length() const { return length() / 2.0 / std::tan(25 * degree); }
+
+double camera::radius() const {
+  return focal_length() * panorama::cylinder_radius(length()) / panorama::focal_length(length());
+}
+
+scene::scene(picture map, double degrees)
+    : map_(std::move(map)),
+      pixels_per_radian_(static_cast<float>(map_->width / degrees / degree)) {}
+
+scene scene::of_photos(double degrees) {
+  constexpr int side = 512;
+  picture strip(4 * side, side, kob_image_format_rgba32);
+  int left = 0;
+  for (const char* name : {"coffee", "astronaut", "rocket", "grace_hopper"}) {
+    strip.paste(picture::photo(name).resized(side, side), left, 0);
+    left += side;
+  }
+  return scene(std::move(strip), degrees);
+}
+
+void scene::sample(float longitude, float latitude, uint8_t* rgba) const {
+  const plane<const uint8_t> map = first_plane(*map_);
+  const auto width = static_cast<float>(map_->width);
+  const auto last_row = static_cast<float>(map.height - 1);
+  const float x = 1.5f * width - 0.5f + longitude * pixels_per_radian_;
+  const float y = std::clamp(last_row / 2 + latitude * pixels_per_radian_, 0.0f, last_row - 1);
+  const auto column = static_cast<int>(x);
+  const auto row = static_cast<int>(y);
+  const uint8_t* left = map.row(row) + column % map_->width * 4;
+  const uint8_t* right = map.row(row) + (column + 1) % map_->width * 4;
+  const auto mix = [](float a, float b, float share) { return a + (b - a) * share; };
+  for (int k = 0; k < 3; ++k) {
+    const float above = mix(left[k], right[k], x - column);
+    const float below = mix(left[k + map.stride], right[k + map.stride], x - column);
+    rgba[k] = static_cast<uint8_t>(mix(above, below, y - row) + 0.5f);
+  }
+}
+
+picture scene::view(const camera& lens, const shot& at) const {
+  const double focal = lens.focal_length();
+  const double angle = at.roll + (lens.is_vertical() ? 90 * degree : 0);
+  const double cos_roll = std::cos(angle), sin_roll = std::sin(angle);
+  const double cos_tilt = std::cos(at.tilt), sin_tilt = std::sin(at.tilt);
+  const auto turn = static_cast<float>(lens.sign() * at.turn);
+
+  picture rgba(lens.width, lens.height, kob_image_format_rgba32);
+  for (int y = 0; y < lens.height; ++y) {
+    uint8_t* pixel = rgba.pixel(0, y);
+    for (int x = 0; x < lens.width; ++x, pixel += 4) {
+      const double u = x - (lens.width - 1) / 2.0;
+      const double v = y - (lens.height - 1) / 2.0;
+      const double level = u * sin_roll + v * cos_roll;
+      const auto right = static_cast<float>(u * cos_roll - v * sin_roll);
+      const auto down = static_cast<float>(level * cos_tilt + focal * sin_tilt);
+      const auto ahead = static_cast<float>(focal * cos_tilt - level * sin_tilt);
+      sample(turn + std::atan(right / ahead),
+             std::atan(down / std::sqrt(right * right + ahead * ahead)), pixel);
+    }
+  }
+  picture frame = rgba.converted(lens.format, lens.padding);
+  expose(frame, lens, at);
+  return frame;
+}
+
+picture scene::cylinder(double radius, const kob_rect& area) const {
+  picture rgba(rect_width(area), rect_height(area), kob_image_format_rgba32);
+  for (int y = 0; y < rgba->height; ++y) {
+    const auto latitude = static_cast<float>(std::atan((area.top + y) / radius));
+    uint8_t* pixel = rgba.pixel(0, y);
+    for (int x = area.left; x < area.right; ++x, pixel += 4) {
+      sample(static_cast<float>(x / radius), latitude, pixel);
+    }
+  }
+  return rgba.converted(kob_image_format_gray);
+}
+
+true_offset::true_offset(const camera& lens, const shot& first, const shot& second) {
+  const double on_frame = lens.focal_length() * std::tan((second.turn - first.turn) / 2);
+  const double angle = std::atan(on_frame / panorama::focal_length(lens.length()));
+  x = 2 * panorama::cylinder_radius(lens.length()) * std::sin(angle);
+  y = lens.radius() * (second.tilt - first.tilt) * std::cos(angle);
+}
+
+std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
+                       int frame_count) {
+  constexpr int preview_width = 160;
+  constexpr int last_tick = 360;
+  camera finder = lens;
+  finder.width = preview_width;
+  finder.height = lens.height * preview_width / lens.width;
+
+  std::vector<shot> taken = {hand_held(0)};
+  checked(kob_panorama_stitch_one_image(panorama, world.view(lens, taken[0]).get(), nullptr));
+  for (int tick = 0; std::ssize(taken) < frame_count && tick < last_tick; ++tick) {
+    const shot now = hand_held(tick);
+    kob_point offset;
+    kob_panorama_direction direction = PANO_DIR_UNKNOWN;
+    const picture preview = world.view(finder, now);
+    if (!checked(
+            kob_panorama_detect_frame_to_stitch(panorama, preview.get(), &offset, &direction))) {
+      continue;
+    }
+    if (direction != lens.direction) throw std::runtime_error("The wrong direction was detected");
+    checked(kob_panorama_stitch_one_image(panorama, world.view(lens, now).get(), &offset));
+    taken.push_back(now);
+  }
+  return taken;
+}
+
+tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,
+                       const std::vector<shot>& shots) {
+  constexpr double min_deviation = 8;  // luma levels
+  constexpr double min_correlation = 0.8;
+  constexpr int reach = 24;       // pixels, at the first frame
+  constexpr double drift = 0.02;  // of the distance from there: a frame's sides are foreshortened
+  constexpr int coarse = 4;       // the first search is at a quarter of the size
+
+  const auto [up, down] = std::ranges::minmax(shots, {}, &shot::tilt);
+  const kob_point origin = {
+      lens.sign() > 0 ? lens.length() / 2 : panorama.width - lens.length() / 2,
+      panorama.height / 2 - static_cast<int>((up.tilt + down.tilt) / 2 * lens.radius())};
+  const kob_point border = {round_up(reach + static_cast<int>(drift * panorama.width), coarse) + 8,
+                            reach + 8};
+  const picture truth = world.cylinder(
+      lens.radius(), {-origin.x - border.x, -origin.y - border.y,
+                      panorama.width - origin.x + border.x, panorama.height - origin.y + border.y});
+  const picture small_truth = halved(*halved(*truth));
+  const picture small_panorama = halved(*halved(panorama));
+
+  tile_count count;
+  for (int y = 0; y + tile_side <= panorama.height; y += tile_side) {
+    for (int x = 0; x + tile_side <= panorama.width; x += tile_side) {
+      const plane<const uint8_t> tile = square(luma_plane(panorama), {x, y}, tile_side);
+      if (compare(tile, tile).deviation < min_deviation) continue;
+      const int reach_x = reach + static_cast<int>(drift * std::abs(x - origin.x));
+      const kob_point rough =
+          search(square(luma_plane(*small_panorama), {x / coarse, y / coarse}, tile_side / coarse),
+                 luma_plane(*small_truth), {(x + border.x) / coarse, (y + border.y) / coarse},
+                 {reach_x / coarse, reach / coarse})
+              .corner;
+      const sighting best =
+          search(tile, luma_plane(*truth), {coarse * rough.x, coarse * rough.y}, {3, 3});
+      ++count.textured;
+      count.matching += best.correlation > min_correlation;
+    }
+  }
+  return count;
+}
+
+int count_black_pixels(const kob_image& panorama) {
+  const plane<const uint8_t> luma = luma_plane(panorama);
+  int count = 0;
+  for (int y = 0; y < luma.height; ++y) {
+    count += static_cast<int>(std::count(luma.row(y), luma.row(y) + luma.width, 0));
+  }
+  return count;
+}
+
+}  // namespace kob::test

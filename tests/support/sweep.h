@@ -1,0 +1,93 @@
+// Sweeps of a simulated camera, and how well a panorama agrees with the world that it saw.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "kob/panorama.h"
+#include "tests/support/picture.h"
+
+namespace kob::test {
+
+using panorama_handle = std::unique_ptr<kob_panorama, decltype(&kob_panorama_destroy)>;
+
+// Throws when the create fails.
+panorama_handle make_panorama(kob_bool on_gpu = kob_false);
+
+// It sees 50 degrees along the sweep. For a vertical sweep it is held on its side, so that the
+// panorama, which comes back turned, shows the scene upright.
+struct camera {
+  int width;
+  int height;
+  kob_panorama_direction direction = PANO_DIR_RIGHT;
+  kob_image_format format = kob_image_format_nv12;
+  int padding = 0;
+  int noise = 0;  // luma levels either way
+
+  bool is_vertical() const { return direction == PANO_DIR_DOWN || direction == PANO_DIR_UP; }
+  int length() const { return is_vertical() ? height : width; }
+
+  // Of the longitude as the sweep goes on.
+  int sign() const { return direction == PANO_DIR_RIGHT || direction == PANO_DIR_UP ? 1 : -1; }
+
+  // In pixels: of the lens, and of the cylinder that the engines put its frames on.
+  double focal_length() const;
+  double radius() const;
+};
+
+struct shot {
+  double turn = 0;  // radians along the sweep
+  double tilt = 0;  // radians downward
+  double roll = 0;
+  double exposure = 1;
+};
+
+class scene {
+ public:
+  // An rgba32 picture by longitude and latitude, `degrees` wide.
+  explicit scene(picture map, double degrees = 360);
+
+  // The bundled photos side by side.
+  static scene of_photos(double degrees = 360);
+
+  picture view(const camera& lens, const shot& at) const;
+
+  // The gray unrolled cylinder. Its origin lies straight ahead.
+  picture cylinder(double radius, const kob_rect& area) const;
+
+ private:
+  void sample(float longitude, float latitude, uint8_t* rgba) const;
+
+  picture map_;
+  float pixels_per_radian_;
+};
+
+// Where the engines' projection of the second shot lies in that of the first, by the middle of
+// their overlap.
+struct true_offset {
+  true_offset(const camera& lens, const shot& first, const shot& second);
+
+  double x;
+  double y;
+};
+
+// Drives a capture as an application does, with a shaking hand and small previews, up to the run.
+// Returns the shots that were stitched. Throws when a call fails.
+std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
+                       int frame_count);
+
+struct tile_count {
+  int textured = 0;
+  int matching = 0;
+
+  double share() const { return static_cast<double>(matching) / textured; }
+};
+
+// A 64 × 64 tile matches when it correlates above 0.8 with the true cylinder near its place.
+tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,
+                       const std::vector<shot>& shots);
+
+// No scene is as dark as a luma of 0.
+int count_black_pixels(const kob_image& panorama);
+
+}  // namespace kob::test

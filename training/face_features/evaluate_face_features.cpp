@@ -1,0 +1,180 @@
+// Scores eye, mouth, blink and smile detection through the public interface, with the default
+// parameters.
+#include <opencv2/imgproc.hpp>
+
+#include "kob/kob.h"
+#include "tests/support/handle.h"
+#include "training/common/command_line.h"
+#include "training/common/images.h"
+#include "training/common/scorecard.h"
+#include "training/face_features/distortion.h"
+
+namespace kob::training {
+namespace {
+
+int32_t checked(int32_t result) {
+  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
+  return result;
+}
+
+float error_of(kob_point found, cv::Point2f truth, const annotated_face& face) {
+  return distance({cv::Point2f(found.x, found.y), truth}) / distance(face.eyes);
+}
+
+// The face turned clockwise in a frame with room around it, as a whole photo has.
+annotated_face framed(const annotated_face& face, double degrees) {
+  const int side = cvRound(5.5 * distance(face.eyes));
+  const cv::Point centre = cv::Point(face.pixels.size()) / 2;
+  const cv::Matx23d turn = cv::getRotationMatrix2D(centre, -degrees, /*scale=*/1);
+  const cv::Point shift = cv::Point(side, side) / 2 - centre;
+  return transformed(face, turn + cv::Matx23d(0, 0, shift.x, 0, 0, shift.y), {side, side});
+}
+
+struct located_face {
+  kob_eye_detection_result eyes;
+  kob_point mouth;
+};
+
+// Face detection, then eye and mouth detection in its box.
+class chain {
+ public:
+  // Nothing when no box holds the point between the true eyes.
+  std::optional<located_face> run(const annotated_face& face, int rotation = 0) const {
+    kob_image image = as_image(face.pixels);
+    image.rotation = rotation;
+    std::vector<kob_face_detection_result> boxes(faces_->max_supported_num_faces);
+    boxes.resize(checked(
+        kob_face_detection_run_in_image(faces_.get(), &image, boxes.data(), std::ssize(boxes))));
+    const kob_point between_eyes = nearest_pixel(middle(face.eyes));
+    const auto box = std::ranges::find_if(
+        boxes, [&](const auto& b) { return kob_point_inside_rect(&between_eyes, &b.rect); });
+    if (box == boxes.end()) return std::nullopt;
+
+    kob_eye_detection_result eyes;
+    kob_mouth_detection_result mouth;
+    checked(kob_eye_detection_run(eyes_.get(), &image, &box->rect, box->rip_angle, &eyes));
+    checked(kob_mouth_detection_run(mouth_.get(), &image, &box->rect, box->rip_angle, &mouth));
+    return located_face{eyes, mouth.mouth};
+  }
+
+ private:
+  test::handle<kob_face_detection> faces_ = KOB_HANDLE(face_detection);
+  test::handle<kob_eye_detection> eyes_ = KOB_HANDLE(eye_detection);
+  test::handle<kob_mouth_detection> mouth_ = KOB_HANDLE(mouth_detection);
+};
+
+class mean {
+ public:
+  void add(double value) {
+    sum_ += value;
+    ++count_;
+  }
+  double value() const { return sum_ / count_; }
+
+ private:
+  double sum_ = 0;
+  int count_ = 0;
+};
+
+// All but `boxed` count the faces that face detection found.
+struct point_figures {
+  mean boxed;
+  mean eyes_near;
+  mean eye_error;
+  mean eyes_plain;
+  mean mouth_near;
+};
+
+point_figures score_points(const face_list& faces, int roll, int rotation) {
+  constexpr int32_t first_pass_confidence = 440;
+  const chain detectors;
+  point_figures figures;
+  for (const annotated_face& upright : faces) {
+    const annotated_face face = framed(upright, roll + rotation);
+    const std::optional<located_face> found = detectors.run(face, rotation);
+    figures.boxed.add(found.has_value());
+    if (!found) continue;
+    const float left = error_of(found->eyes.left_eye, face.eyes[0], face);
+    const float right = error_of(found->eyes.right_eye, face.eyes[1], face);
+    figures.eyes_near.add(std::max(left, right) <= 0.10);
+    figures.eye_error.add((left + right) / 2);
+    figures.eyes_plain.add(found->eyes.confidence > first_pass_confidence);
+    figures.mouth_near.add(error_of(found->mouth, middle(*face.mouth_corners), face) <= 0.15);
+  }
+  return figures;
+}
+
+void report_points(const face_list& faces, scorecard& card) {
+  const point_figures upright = score_points(faces, 0, 0);
+  scorecard::note("faces that get a box", upright.boxed.value());
+  card.at_least("both eyes within 0.10 eye distances", upright.eyes_near.value(), 0.90);
+  scorecard::note("mean error of an eye", upright.eye_error.value());
+  scorecard::note("both eyes found in the first pass", upright.eyes_plain.value());
+  card.at_least("mouth within 0.15 eye distances", upright.mouth_near.value(), 0.90);
+
+  const auto report_turned = [&](const std::string& name, int roll, int rotation) {
+    const point_figures turned = score_points(faces, roll, rotation);
+    scorecard::note(name + ": both eyes within 0.10", turned.eyes_near.value());
+    scorecard::note(name + ": mouth within 0.15", turned.mouth_near.value());
+  };
+  report_turned("rolled by 30 degrees", 30, 0);
+  report_turned("rotation 90", 0, 90);
+}
+
+// `right(face, left_eye, right_eye)` is the share of the right answers about a face.
+void report_expression(const std::string& name, const face_list& faces, double bar, scorecard& card,
+                       auto right) {
+  const chain detectors;
+  mean at_true_eyes;
+  mean boxed;
+  mean at_found_eyes;
+  for (const annotated_face& crop : faces) {
+    at_true_eyes.add(right(crop, nearest_pixel(crop.eyes[0]), nearest_pixel(crop.eyes[1])));
+    const annotated_face face = framed(crop, 0);
+    const std::optional<located_face> found = detectors.run(face);
+    boxed.add(found.has_value());
+    if (found) at_found_eyes.add(right(face, found->eyes.left_eye, found->eyes.right_eye));
+  }
+  card.at_least(name + " right, at the annotated eyes", at_true_eyes.value(), bar);
+  scorecard::note(name + ": faces that get a box", boxed.value());
+  scorecard::note(name + " right, at the eyes found in those boxes", at_found_eyes.value());
+}
+
+void report_blinks(const face_list& faces, scorecard& card) {
+  const auto detection = KOB_HANDLE(blink_detection);
+  report_expression("blink", faces, 0.93, card, [&](const auto& face, kob_point l, kob_point r) {
+    const kob_image image = as_image(face.pixels);
+    kob_blink_detection_result result;
+    checked(kob_blink_detection_run(detection.get(), &image, &l, &r, &result));
+    return ((result.left_blink == face.closed[0]) + (result.right_blink == face.closed[1])) / 2.;
+  });
+}
+
+void report_smiles(const face_list& faces, scorecard& card) {
+  const auto detection = KOB_HANDLE(smile_detection);
+  report_expression("smile", faces, 0.88, card, [&](const auto& face, kob_point l, kob_point r) {
+    const kob_image image = as_image(face.pixels);
+    kob_smile_detection_result result;
+    checked(kob_smile_detection_run_in_image(detection.get(), &image, &l, &r, &result));
+    return result.is_smiling == face.smiling;
+  });
+}
+
+}  // namespace
+}  // namespace kob::training
+
+int main(int argc, char** argv) {
+  using namespace kob::training;
+  bool validation = false;
+  const fs::path data =
+      command_line("Scores eye, mouth, blink and smile detection")
+          .option("--validation", validation, "On the rows that settings may be chosen by")
+          .parse(argc, argv);
+  cv::setNumThreads(1);
+  const share rows = validation ? share::validation : share::evaluation;
+  scorecard card;
+  report_points(from_sources(load_landmark_faces(data, rows), {"lfpw", "helen"}), card);
+  report_blinks(from_sources(load_blink_faces(data, rows), {"cew"}), card);
+  report_smiles(from_sources(load_smile_faces(data, rows), {"genki4k"}), card);
+  return card.exit_code();
+}
