@@ -12,7 +12,7 @@ constexpr int max_candidates = 512;
 
 // Shares of the frame.
 constexpr float column_profile_top = 0.2f;
-constexpr float row_profile_bottom = 0.9f;  // no row below it is compared
+constexpr float row_profile_bottom = 0.9f;  // the rows below it keep a blank profile
 constexpr float compared_length = 0.5f;
 
 // The first of the cheapest; 0 when none is a match at all.
@@ -29,7 +29,7 @@ int best_candidate(const element_buffer& costs, int count) {
 
 }  // namespace
 
-bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size); }
+bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size, 0); }
 
 QdStatus element_buffer::create_buffer(QdDevice& device) {
   return device.CreateBuffer(memory_.size(), memory_.data(), buffer_.from(device));

@@ -9,7 +9,7 @@ namespace kob::panorama {
 // A profile, or the costs of candidates: elements of 16 bytes that the kernels define.
 class element_buffer {
  public:
-  // False when memory ran out.
+  // Of zeros. False when memory ran out.
   [[nodiscard]] bool allocate(int count);
   QdStatus create_buffer(QdDevice& device);
 
