@@ -10,6 +10,7 @@
 #include "kob/config.h"
 #include "kob/eye_detection.h"
 #include "kob/face_detection.h"
+#include "kob/face_recognition.h"
 #include "kob/geometry.h"
 #include "kob/image.h"
 #include "kob/image_montage.h"
