@@ -15,8 +15,9 @@ struct kob_blink_detection_internal_t : kob_blink_detection {
   explicit kob_blink_detection_internal_t(const kob_version& v)
       : kob_blink_detection{v, blink_detection_core::default_threshold, reserved_value} {}
   static owned<blink_detection_core> make_core() { return make_owned<blink_detection_core>(); }
+  auto& core() { return bd_core; }
 
-  owned<blink_detection_core> core;
+  owned<blink_detection_core> bd_core;
   kob_blink_detection_parameters parameters = {default_threshold};
 };
 
@@ -77,7 +78,7 @@ kob_err kob_blink_detection_run(kob_blink_detection* handle, const kob_image* im
           "kob_image_sample_gray(&gray_image_buffer, image, 1)");
   blink_detection_core::scores scores{};
   KOB_TRY(
-      self->core->run(luma, {*left_eye, *right_eye}, scores),
+      self->bd_core->run(luma, {*left_eye, *right_eye}, scores),
       "blink_detection_core_run(self->bd_core, gray_image, left_eye, right_eye, BlinkD_OP_Avg5)");
   const int32_t threshold = self->parameters.threshold;
   *result = {scores.left, scores.left > threshold, scores.right, scores.right > threshold};

@@ -26,8 +26,9 @@ struct point_detection : Handle {
   static owned<face_feature_detector> make_core() {
     return face_feature_detector::create(Points());
   }
+  auto& core() { return ffd; }
 
-  owned<face_feature_detector> core;
+  owned<face_feature_detector> ffd;
 };
 
 using kob_eye_detection_internal_t = point_detection<kob_eye_detection, eyes>;
@@ -57,7 +58,7 @@ kob_err locate(auto* self, const kob_image& image, const kob_rect& face, int32_t
   KOB_TRY(fetch_luma(image, luma, gray_image_buffer),
           "kob_image_sample_gray(&gray_image_buffer, image, 1)");
   if (!is_unset(face)) {
-    found = self->core->run(luma, turned_box(face, int64_t{rip_angle} + image.rotation));
+    found = self->ffd->run(luma, turned_box(face, int64_t{rip_angle} + image.rotation));
   }
   return kob_success;
 }

@@ -1,7 +1,7 @@
 // What the interfaces of eye, mouth, blink and smile detection have in common.
 //
-// The record behind each handle has a member `core`, made by its static function `make_core()`, and
-// fills its own defaults when it is constructed from a version.
+// The record behind each handle fills its own defaults when it is constructed from a version. Its
+// `core()` is the owner of its engine, which its static `make_core()` makes.
 #pragma once
 
 #include "core/config.h"
@@ -26,8 +26,8 @@ template <typename Record>
 kob_err create_core(const kob_config& config, const create_texts& texts, Record& self) {
   const char* log_function = texts.core_function;
   KOB_CHECK(is_config_supported(config), kob_err_not_supported);
-  self.core = Record::make_core();
-  KOB_CHECK(self.core, kob_err_nomem, texts.core_allocation_context);
+  self.core() = Record::make_core();
+  KOB_CHECK(self.core(), kob_err_nomem, texts.core_allocation_context);
   return kob_success;
 }
 
@@ -45,17 +45,17 @@ kob_err create_handle(const kob_config& config, const create_texts& texts, Handl
   return kob_success;
 }
 
-inline kob_err check_core_status(const auto* self) {
-  return self->core ? kob_success : kob_err_invalid_status;
+inline kob_err check_core_status(auto* self) {
+  return self->core() ? kob_success : kob_err_invalid_status;
 }
 
-inline kob_err check_handle(const auto* self, const char* log_function) {
+inline kob_err check_handle(auto* self, const char* log_function) {
   KOB_CHECK_ARG(self);
   KOB_TRY(check_core_status(self));
   return kob_success;
 }
 
-inline kob_err get_parameters(const auto* self, auto* out, const char* log_function) {
+inline kob_err get_parameters(auto* self, auto* out, const char* log_function) {
   KOB_CHECK_ARG(out);
   KOB_PASS(check_handle(self, log_function));
   *out = self->parameters;

@@ -16,14 +16,15 @@ struct kob_smile_detection_internal_t : kob_smile_detection {
   explicit kob_smile_detection_internal_t(const kob_version& v)
       : kob_smile_detection{v, smile_detection_core::default_threshold, reserved_value} {}
   static owned<smile_detection_core> make_core() { return make_owned<smile_detection_core>(); }
+  auto& core() { return sd_core; }
 
   kob_smile_detection_result judge(plane<const uint8_t> luma, const point_pair& eyes) const {
-    const int32_t score = core->run(luma, eyes);
+    const int32_t score = sd_core->run(luma, eyes);
     return {score, score >= parameters.threshold};
   }
 
   kob_smile_detection_parameters parameters = {default_threshold};
-  owned<smile_detection_core> core;
+  owned<smile_detection_core> sd_core;
   owned_image preview_image_buffer;
   smile_history history;
 };

@@ -2,6 +2,7 @@
 #include "photo.h"
 
 enum { max_faces = 32, green = 0x30E060, blue = 0x30C0FF, red = 0xFF4040 };
+enum { doubtful = 440 }; /* as the confidence in eyes or a mouth */
 
 typedef struct detectors {
   kob_face_detection* faces;
@@ -31,9 +32,9 @@ static void show_features(const detectors* with, const kob_image* gray,
   kob_mouth_detection_result mouth;
   CHECK(kob_eye_detection_run(with->eyes, gray, &face->rect, face->rip_angle, &eyes));
   CHECK(kob_mouth_detection_run(with->mouth, gray, &face->rect, face->rip_angle, &mouth));
-  if (mouth.confidence > 0) draw_dot(canvas, mouth.mouth, red);
-  if (eyes.confidence <= 0) {
-    puts("    no pair of eyes");
+  if (mouth.confidence > doubtful) draw_dot(canvas, mouth.mouth, red);
+  if (eyes.confidence <= doubtful) {
+    puts("    no clear pair of eyes");
     return;
   }
   draw_dot(canvas, eyes.left_eye, blue);

@@ -4,6 +4,8 @@
 
 #include <kob/kob.h>
 
+KOB_BEGIN_DECLS
+
 /* The result of a call; ends the program with a message when it is a failure. */
 #define CHECK(call) check_result(call, #call)
 int32_t check_result(int32_t result, const char* call);
@@ -21,5 +23,7 @@ int read_frame(kob_image* frame);
 /* On rgba32, with a colour as 0xRRGGBB. What lies outside the image is left out. */
 void draw_box(kob_image* image, kob_rect box, uint32_t colour);
 void draw_dot(kob_image* image, kob_point centre, uint32_t colour);
+
+KOB_END_DECLS
 
 #endif

@@ -1,5 +1,7 @@
 #include "fuzz/input.h"
 
+#include "image/resample.h"
+
 namespace kob::fuzz {
 namespace {
 
@@ -7,8 +9,10 @@ namespace {
 test::picture view_of_portrait(const kob_rect& view, int width, int height, kob_image_format format,
                                int padding) {
   static const test::picture portrait = test::picture::photo("astronaut");
-  const test::picture even =
-      portrait.cropped(view).resized(round_up(width, 2), round_up(height, 2)).converted(format);
+  test::picture rgba(round_up(width, 2), round_up(height, 2), kob_image_format_rgba32);
+  std::ranges::fill(rgba.bytes(), 255);
+  require(crop_resize_image_bilinear(*rgba, *portrait, view) == kob_success);
+  const test::picture even = rgba.converted(format);
 
   test::picture result(width, height, format, padding);
   result.paste(even, 0, 0);

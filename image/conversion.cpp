@@ -130,7 +130,7 @@ kob_err convert_onto_itself(const kob_image& src, kob_image& dst, kob_image_form
 
 kob_err kob_image_convert(const kob_image* src, kob_image* dst, kob_image_format format) {
   if (!is_known_format(format)) return kob_err_not_supported;
-  if (src && dst && share_pixels(*src, *dst)) return convert_onto_itself(*src, *dst, format);
+  if (src && dst && holds_pixels_of(*dst, *src)) return convert_onto_itself(*src, *dst, format);
   const kob_err result = convert_separate_images(src, dst, format);
   if (result != kob_success) kob_image_destroy(dst);
   return result;

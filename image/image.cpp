@@ -78,7 +78,7 @@ kob_err kob_image_copy(const kob_image* src, kob_image* dst) {
 kob_err kob_image_clone(const kob_image* src, kob_image* dst) {
   KOB_CHECK_ARG(src && is_sound_or_empty(*src));
   if (dst && is_same_view(*src, *dst)) return kob_image_copy(src, dst);
-  KOB_CHECK_ARG(!dst || !share_pixels(*src, *dst));
+  KOB_CHECK_ARG(!dst || !holds_pixels_of(*dst, *src));
   KOB_TRY(kob_image_recreate(dst, src->width, src->height, src->stride, src->format));
   KOB_TRY(kob_image_copy(src, dst));
   return kob_success;

@@ -29,11 +29,17 @@ int64_t bytes_spanned(const kob_image& image, touching planes) {
                              : end_of_rows(luma + luma / 4, image.height / 2, pairs, stride / 2));
 }
 
-uint64_t address_of(const kob_image& image) { return reinterpret_cast<uintptr_t>(image.data); }
+// Of any record, sound or not. At least the first byte counts.
+int64_t pixel_bytes(const kob_image& image) {
+  return std::max<int64_t>(has_sound_rows(image) ? bytes_spanned(image, touching::all_planes) : 0,
+                           1);
+}
 
-uint64_t end_address_of(const kob_image& image) {
-  const int64_t spanned = has_sound_rows(image) ? bytes_spanned(image, touching::all_planes) : 0;
-  return address_of(image) + std::max<int64_t>(image.size > 0 ? image.size : spanned, 1);
+bool overlap(const uint8_t* a, int64_t a_bytes, const uint8_t* b, int64_t b_bytes) {
+  const uint64_t a_address = reinterpret_cast<uintptr_t>(a);
+  const uint64_t b_address = reinterpret_cast<uintptr_t>(b);
+  return a != nullptr && b != nullptr && a_address < b_address + b_bytes &&
+         b_address < a_address + a_bytes;
 }
 
 // A chroma plane that starts `quarters` / 4 luma planes into the buffer.
@@ -55,8 +61,12 @@ bool is_sound(const kob_image& image, touching planes) {
 }
 
 bool share_pixels(const kob_image& a, const kob_image& b) {
-  return a.data != nullptr && b.data != nullptr && address_of(a) < end_address_of(b) &&
-         address_of(b) < end_address_of(a);
+  return overlap(a.data, pixel_bytes(a), b.data, pixel_bytes(b));
+}
+
+bool holds_pixels_of(const kob_image& owner, const kob_image& image) {
+  return share_pixels(owner, image) ||
+         (owner.size > 0 && overlap(owner.data, owner.size, image.data, pixel_bytes(image)));
 }
 
 bool is_same_view(const kob_image& a, const kob_image& b) {

@@ -40,8 +40,12 @@ bool is_sound(const kob_image& image, touching planes = touching::all_planes);
 // As is_sound(), but a width or height of 0 passes.
 bool is_sound_or_empty(const kob_image& image, touching planes = touching::all_planes);
 
-// Whether the buffers of two records, sound or not, have a byte in common.
+// Whether the bytes that two records span, sound or not, have one in common. `size` has no say: a
+// view of a part of a frame often keeps that of the whole.
 bool share_pixels(const kob_image& a, const kob_image& b);
+
+// Whether writing or destroying `owner` could harm `image`.
+bool holds_pixels_of(const kob_image& owner, const kob_image& image);
 
 // Whether two records describe the very same pixels in the same way.
 bool is_same_view(const kob_image& a, const kob_image& b);

@@ -65,8 +65,9 @@ kob_err kob_image_sample_gray(kob_image* dst, const kob_image* src, int32_t step
   if (!dst || !src || step < 1 || !is_sound_or_empty(*src, touching::first_plane)) {
     return kob_err_invalid_argument;
   }
-  const bool in_place = step == 1 && bytes_per_pixel(src->format) == 1 && is_same_view(*src, *dst);
-  if (!in_place && share_pixels(*src, *dst)) return kob_err_invalid_argument;
+  const bool in_place =
+      step == 1 && bytes_per_pixel(src->format) == 1 && luma_plane(*src) == luma_plane(*dst);
+  if (!in_place && holds_pixels_of(*dst, *src)) return kob_err_invalid_argument;
 
   KOB_PASS(prepare_samples(*dst, src->width / step, src->height / step));
   dst->rotation = src->rotation;

@@ -29,6 +29,7 @@ struct plane {
   }
 
   operator plane<const T>() const { return {data, width, height, stride}; }
+  bool operator==(const plane&) const = default;
 };
 
 template <typename T>

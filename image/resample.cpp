@@ -105,8 +105,9 @@ kob_err crop_resize_grayimage_nn(plane<const uint8_t> src, const kob_rect& crop_
 
 kob_err crop_resize_image_bilinear(const kob_image& dst, const kob_image& src,
                                    const kob_rect& crop_rect) {
-  if (src.format != kob_image_format_rgba32 || dst.format != src.format)
+  if (src.format != kob_image_format_rgba32 || dst.format != src.format) {
     return kob_err_not_supported;
+  }
   const auto [left, top, right, bottom] = crop_rect;
   if (dst.width <= 0 || dst.height <= 0 || left < 0 || top < 0 || left >= src.width ||
       top >= src.height || right < left || bottom < top || right > src.width ||

@@ -56,16 +56,6 @@ void warp_by_2points_bilinear(plane<const uint8_t> src, const similarity& transf
   }
 }
 
-kob_err warp_by_2points(plane<const uint8_t> src, point_pair from, plane<uint8_t> dst,
-                        point_pair to, int pixel_step) {
-  if (to.first == to.second) return kob_err_invalid_status;
-  if (is_too_long(span_of(to))) return kob_err_out_of_bound;
-  const similarity transform(from, to);
-  if (!fits_64_bits(transform, dst.width, dst.height)) return kob_err_out_of_bound;
-  warp_by_2points_bilinear(src, transform, dst, pixel_step);
-  return kob_success;
-}
-
 }  // namespace kob
 
 using namespace kob;
@@ -82,6 +72,12 @@ kob_err kob_image_warp_by_2points(const kob_image* src, kob_point src_point1, ko
       !is_sound_or_empty(*dst, touching::first_plane)) {
     return kob_err_invalid_argument;
   }
-  return warp_by_2points(luma_plane(*src), {src_point1, src_point2}, luma_plane(*dst),
-                         {dst_point1, dst_point2}, bytes_per_pixel(src->format));
+
+  const point_pair to = {dst_point1, dst_point2};
+  if (is_too_long(span_of(to))) return kob_err_out_of_bound;
+  const similarity transform({src_point1, src_point2}, to);
+  if (!fits_64_bits(transform, dst->width, dst->height)) return kob_err_out_of_bound;
+  warp_by_2points_bilinear(luma_plane(*src), transform, luma_plane(*dst),
+                           bytes_per_pixel(src->format));
+  return kob_success;
 }

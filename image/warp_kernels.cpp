@@ -91,8 +91,8 @@ void warp_in_lanes(plane<const uint8_t> src, const similarity& transform, plane<
   const ints across_x = hn::Iota(d32, 0) * all(transform.cosine);
   const ints across_y = hn::Iota(d32, 0) * all(-transform.sine);
   for (int y = 0; y < dst.height; ++y) {
-    for (int next = 0; next < dst.width; next += lane_count) {
-      const int x = std::min(next, dst.width - lane_count);  // the last vector steps back to fit
+    for (int remaining = dst.width; remaining > 0; remaining -= lane_count) {
+      const int x = dst.width - std::max(remaining, lane_count);  // the last steps back to fit
       const wide_point start = transform.position_of(x, y);
       const ints values = source.at(all(start.x) + across_x, all(start.y) + across_y);
       hn::StoreU(hn::DemoteTo(d8, values), d8, &dst.at(x, y));

@@ -1,7 +1,7 @@
 # Sourced by the scripts: what each job needs from Debian, and how to get it.
 
 library_packages='g++ cmake libhwy-dev zlib1g-dev libstb-dev'
-test_packages="$library_packages ninja-build libgtest-dev libgmock-dev"
+test_packages="$library_packages make ninja-build pkgconf libgtest-dev libgmock-dev"
 opencl_packages='ocl-icd-opencl-dev pocl-opencl-icd'
 clang_packages='clang libclang-rt-dev llvm'
 tool_packages='libbenchmark-dev libopencv-dev libopencv-contrib-dev opencv-data libyuv-dev

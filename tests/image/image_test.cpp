@@ -124,7 +124,19 @@ TEST(Image, IsNeverFreedUnderItsOwnReader) {
   EXPECT_EQ(kob_image_convert_to_nv12(image.get(), image.get()), kob_success);
   EXPECT_EQ(kob_image_sample_gray(image.get(), image.get(), 1), kob_success);
   EXPECT_EQ(kob_image_clone(image.get(), image.get()), kob_success);
+  kob_image luma = {image->data, 0, 8, 8, gray, 8, 0};
+  EXPECT_EQ(kob_image_sample_gray(&luma, image.get(), 1), kob_success);
   EXPECT_EQ(checksum(*image), before);
+
+  image.get()->height = 1;  // the buffer still reaches as far as the view
+  EXPECT_EQ(kob_image_clone(&view, image.get()), kob_err_invalid_argument);
+}
+
+TEST(Image, AViewThatKeepsTheSizeOfItsFrameLeavesItsNeighbourFree) {
+  std::vector<uint8_t> frames(2 * 16, 7);
+  const kob_image lower_half = {&frames[8], 16, 4, 2, gray, 4, 0};
+  kob_image next_frame = {&frames[16], 16, 4, 2, gray, 4, 0};
+  EXPECT_EQ(kob_image_sample_gray(&next_frame, &lower_half, 1), kob_success);
 }
 
 TEST(Image, MirrorsWholePixelsAndChromaPairs) {

@@ -21,11 +21,12 @@ bool is_held_out(size_t row) { return row / 50 % 8 == 3; }
 
 std::vector<face_photo> boxed(const std::vector<frontal_face>& faces) {
   std::vector<face_photo> photos;
-  for (const auto& [gray, left_eye, right_eye, real] : faces) {
-    const cv::Point2f across = (right_eye - left_eye) / eye_distance;
+  for (const frontal_face& face : faces) {
+    const cv::Point2f across = (face.right_eye - face.left_eye) / eye_distance;
     const cv::Point2f down(-across.y, across.x);
-    const cv::Point2f centre = (left_eye + right_eye) / 2 + down * (0.5f - eye_height);
-    photos.push_back({gray, {across.x, down.x, centre.x, across.y, down.y, centre.y}, real});
+    const cv::Point2f centre = (face.left_eye + face.right_eye) / 2 + down * (0.5f - eye_height);
+    photos.push_back(
+        {face.gray, {across.x, down.x, centre.x, across.y, down.y, centre.y}, face.real});
   }
   return photos;
 }
@@ -94,10 +95,10 @@ split_corpus read_corpus(const fs::path& data) {
     (split.validation.*pool).add(share_of(set, true), weight);
   };
   // The celebrities are many but easy, so the other sets count for more than their numbers.
-  add(&corpus::frontal, boxed(read_celebrity_faces(data)), 0.45);
-  add(&corpus::frontal, boxed(read_smile_faces(data)), 0.22);
-  add(&corpus::frontal, boxed(read_blink_faces(data)), 0.10);
-  add(&corpus::frontal, boxed(read_landmarked_faces(data)), 0.23);
+  add(&corpus::frontal, boxed(read_celebrity_faces(data)), 0.25);
+  add(&corpus::frontal, boxed(read_smile_faces(data)), 0.28);
+  add(&corpus::frontal, boxed(read_blink_faces(data)), 0.15);
+  add(&corpus::frontal, boxed(read_landmarked_faces(data)), 0.32);
   add(&corpus::profile, read_profiles(data), 1);
 
   const std::vector<cv::Mat1b> backgrounds = read_backgrounds(data);

@@ -1,5 +1,6 @@
 #include "training/face_detection/mining.h"
 
+#include "module/engines/face_detection/face_candidate.h"
 #include "training/common/augmentation.h"
 #include "training/common/images.h"
 
@@ -10,7 +11,7 @@ using face_detection::classifier_face;
 using face_detection::window_side;
 
 // Few windows from each of many pictures teach more than many from a few.
-constexpr size_t max_windows_per_picture = 12;
+constexpr size_t max_windows_per_picture = 10;
 
 void require(kob_err result) {
   if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
@@ -40,6 +41,20 @@ size_t sample_false_alarms(scanner& scan, const scene& view, window_list& window
     }
   });
   return seen;
+}
+
+void add_best_views(scanner& scan, const scene& view, const trained_stage& judge,
+                    window_list& windows) {
+  std::multimap<float, window_codes, std::greater<>> by_sum;
+  scan.scan(view.gray, [&](const scanner::level& level) {
+    for (const classifier_face& hit : level.hits) {
+      if (!view.fits_face(level.square(hit))) continue;
+      const window_codes window = level.window(hit);
+      by_sum.emplace(judge.sum(window), window);
+      if (by_sum.size() > face_detection::min_hits_per_face) by_sum.erase(std::prev(by_sum.end()));
+    }
+  });
+  for (const auto& [sum, window] : by_sum) windows.push_back(window);
 }
 
 }  // namespace
@@ -89,6 +104,19 @@ window_list gather_faces(const corpus& photos, const cascade& model, double max_
   return windows;
 }
 
+window_list gather_best_views(const corpus& photos, const cascade& model, size_t count,
+                              cv::RNG& rng) {
+  cascade earlier = model;
+  earlier.stages.pop_back();
+  scanner scan(earlier);
+  window_list windows;
+  windows.reserve(count + face_detection::min_hits_per_face);
+  while (windows.size() < count) {
+    add_best_views(scan, render_face(photos, model.shape, rng), model.stages.back(), windows);
+  }
+  return windows;
+}
+
 window_list gather_false_alarms(const corpus& photos, const cascade& model, size_t count,
                                 int max_scenes, cv::RNG& rng) {
   scanner scan(model);
@@ -97,17 +125,17 @@ window_list gather_false_alarms(const corpus& photos, const cascade& model, size
   size_t seen = 0;
   for (; scenes < max_scenes && windows.size() < count; ++scenes) {
     // Other orientations are worth scanning only once false alarms have become rare.
-    for (const cv::Mat1b& gray : orientations(render_background(photos, rng).gray)) {
+    for (const cv::Mat1b& gray : orientations(render_strange_background(photos, rng).gray)) {
       const size_t found = sample_false_alarms(scan, {gray}, windows, rng);
       seen += found;
-      if (found > 100 * max_windows_per_picture) break;
+      if (found > 20 * max_windows_per_picture) break;
     }
     if (happens(0.5, rng)) {
       sample_false_alarms(scan, render_decoy(photos, model.shape, rng), windows, rng);
     }
   }
-  std::printf("%-12s %zu false alarms from %d scenes (%.1f seen each)\n", model.shape.name,
-              windows.size(), scenes, double(seen) / scenes);
+  std::printf("%-12s took %zu of %zu false alarms from %d scenes\n", model.shape.name,
+              windows.size(), seen, scenes);
   return windows;
 }
 

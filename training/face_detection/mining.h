@@ -39,6 +39,11 @@ std::vector<cv::Mat1b> orientations(const cv::Mat1b& gray);
 window_list gather_faces(const corpus& photos, const cascade& model, double max_shift, size_t count,
                          cv::RNG& rng);
 
+// About `count` windows: for each face, the few that the model's latest stage likes best. A face
+// needs no more hits than those, so the stage need not learn to pass the others.
+window_list gather_best_views(const corpus& photos, const cascade& model, size_t count,
+                              cv::RNG& rng);
+
 // Up to `count` windows that pass though they hold no such face, from at most `max_scenes` scenes.
 window_list gather_false_alarms(const corpus& photos, const cascade& model, size_t count,
                                 int max_scenes, cv::RNG& rng);

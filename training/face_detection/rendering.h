@@ -17,12 +17,19 @@ struct scene {
   cv::Mat1b gray;
   double face_side = 0;  // of the face in the very middle; 0 when no window may pass for a face
 
-  // Whether a square lies on that face, roughly.
+  // Whether a square lies on that face roughly, and whether it would be a good box for it.
   bool is_on_face(const cv::Rect2d& window) const;
+  bool fits_face(const cv::Rect2d& window) const;
+
+  // Between their middles, in sides of the face.
+  double distance_to(const cv::Rect2d& window) const;
 };
 
 // A background photo at some scale, often turned.
 scene render_background(const corpus& photos, cv::RNG& rng);
+
+// Also stretched, and sometimes a negative: the photos as they are soon run out of false alarms.
+scene render_strange_background(const corpus& photos, cv::RNG& rng);
 
 // A face of the cascade's pose, with its surroundings.
 scene render_face(const corpus& photos, const cascade_shape& pose, cv::RNG& rng);

@@ -68,7 +68,7 @@ face_list load_backgrounds(const fs::path& data) {
   }
   // So that the black outside an image holds nothing either.
   const annotated_face black = {cv::Mat::zeros(side, side, CV_8U), "background", eyes};
-  backgrounds.insert(backgrounds.end(), backgrounds.size() / 16, black);
+  backgrounds.insert(backgrounds.end(), backgrounds.size() / 2, black);
   return backgrounds;
 }
 

@@ -81,12 +81,12 @@ struct point_figures {
   mean boxed;
   mean eyes_near;
   mean eye_error;
-  mean eyes_plain;
+  mean eyes_clear;
   mean mouth_near;
 };
 
 point_figures score_points(const face_list& faces, int roll, int rotation) {
-  constexpr int32_t first_pass_confidence = 440;
+  constexpr int32_t doubtful = 440;
   const chain detectors;
   point_figures figures;
   for (const annotated_face& upright : faces) {
@@ -98,7 +98,7 @@ point_figures score_points(const face_list& faces, int roll, int rotation) {
     const float right = error_of(found->eyes.right_eye, face.eyes[1], face);
     figures.eyes_near.add(std::max(left, right) <= 0.10);
     figures.eye_error.add((left + right) / 2);
-    figures.eyes_plain.add(found->eyes.confidence > first_pass_confidence);
+    figures.eyes_clear.add(found->eyes.confidence > doubtful);
     figures.mouth_near.add(error_of(found->mouth, middle(*face.mouth_corners), face) <= 0.15);
   }
   return figures;
@@ -109,7 +109,7 @@ void report_points(const face_list& faces, scorecard& card) {
   scorecard::note("faces that get a box", upright.boxed.value());
   card.at_least("both eyes within 0.10 eye distances", upright.eyes_near.value(), 0.90);
   scorecard::note("mean error of an eye", upright.eye_error.value());
-  scorecard::note("both eyes found in the first pass", upright.eyes_plain.value());
+  scorecard::note("eyes with a confidence above 440", upright.eyes_clear.value());
   card.at_least("mouth within 0.15 eye distances", upright.mouth_near.value(), 0.90);
 
   const auto report_turned = [&](const std::string& name, int roll, int rotation) {

@@ -16,24 +16,18 @@ constexpr int pull = 0;
 constexpr int weight = 1;
 using histogram = std::array<moments, lbp_code_count>;
 
-// Codes that differ in n bits share `smoothing`ⁿ of their samples.
-histogram smoothed(histogram bins, float smoothing) {
-  for (int bit = 1; bit < lbp_code_count; bit <<= 1) {
-    const histogram before = bins;
-    for (int code = 0; code < lbp_code_count; ++code) bins[code] += smoothing * before[code ^ bit];
-  }
-  return bins;
-}
-
 // The nearest table of weighted votes, by choosing the votes and their weight in turn.
-code_table as_votes(const code_table& ideal, const histogram& bins, float threshold) {
+code_table as_votes(const code_table& ideal, const histogram& bins, const boosting_plan& plan) {
+  const float threshold = *plan.vote_threshold;
   code_table votes{};
   float vote_weight = 0;
   for (int turn = 0; turn < 4; ++turn) {
     float agreement = 0;
     float norm = ridge;
     for (int code = 0; code < lbp_code_count; ++code) {
-      votes[code] = (ideal[code] > vote_weight * (0.5f - threshold) ? 1.f : 0.f) - threshold;
+      const bool may_agree = code != 0 || !plan.rejects_blank;
+      const bool agrees = may_agree && ideal[code] > vote_weight * (0.5f - threshold);
+      votes[code] = (agrees ? 1.f : 0.f) - threshold;
       agreement += bins[code][weight] * votes[code] * ideal[code];
       norm += bins[code][weight] * votes[code] * votes[code];
     }
@@ -119,7 +113,7 @@ class booster {
       const float best = evidence[code][pull] / (evidence[code][weight] + ridge);
       values[code] = plan_.shrinkage * std::clamp(best, -max_value, max_value);
     }
-    if (plan_.vote_threshold) values = as_votes(values, bins, *plan_.vote_threshold);
+    if (plan_.vote_threshold) values = as_votes(values, bins, plan_);
 
     float gain = 0;
     for (int code = 0; code < lbp_code_count; ++code) {

@@ -20,6 +20,26 @@ struct coded_samples {
 
 using code_table = std::array<float, lbp_code_count>;
 
+// Codes that differ in n bits share `smoothing`ⁿ of what they have.
+template <typename T>
+std::array<T, lbp_code_count> smoothed(std::array<T, lbp_code_count> bins, float smoothing) {
+  for (int bit = 1; bit < lbp_code_count; bit <<= 1) {
+    for (int first = 0; first < lbp_code_count; first += 2 * bit) {
+      for (int code = first; code < first + bit; ++code) {
+        const T without_bit = bins[code];
+        bins[code] += smoothing * bins[code + bit];
+        bins[code + bit] += smoothing * without_bit;
+      }
+    }
+  }
+  return bins;
+}
+
+// Of a table of votes, whose values are weight × (vote − threshold).
+inline float vote_weight(const code_table& values, float threshold) {
+  return values[0] / (values[0] > 0 ? 1 - threshold : -threshold);
+}
+
 struct fitted_table {
   int candidate = 0;
   code_table values{};  // what each code adds to the log odds
@@ -35,6 +55,7 @@ struct boosting_plan {
 
   // When given, each table is a weighted yes or no: weight × (vote − threshold).
   std::optional<float> vote_threshold;
+  bool rejects_blank = false;  // whether code 0, which is all that a blank image has, must vote no
 };
 
 std::vector<fitted_table> boost_tables(const coded_samples& samples, const boosting_plan& plan,

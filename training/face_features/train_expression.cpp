@@ -1,12 +1,12 @@
-// Trains the blink model or the smile model.
+// Trains the blink model or the smile model. Boosting chooses the learners' block grids; their
+// tables are then fitted together, on ever new views of the faces.
 #include "module/engines/face_features/expression/blink_detection_core.h"
 #include "module/engines/face_features/expression/classifier_kernels.h"
 #include "module/engines/face_features/expression/smile_detection_core.h"
 #include "training/common/command_line.h"
 #include "training/common/images.h"
-#include "training/common/scorecard.h"
 #include "training/face_features/distortion.h"
-#include "training/face_features/table_boosting.h"
+#include "training/face_features/table_descent.h"
 
 namespace kob::training {
 namespace {
@@ -40,21 +40,23 @@ const expression_plan blink_plan = {1004,
                                     blink_detection_core::layout,
                                     {{-1, -0.55, 2, 1.1}, 24, 64, 6},
                                     blink_detection_core::score_of,
-                                    51,
+                                    blink_detection_core::default_threshold + 1,
                                     cut_eye};
 
 const expression_plan smile_plan = {673,
                                     smile_detection_core::layout,
                                     {{-1.25, -0.2, 2.5, 2.4}, 20, 40, 6},
                                     smile_detection_core::score_of,
-                                    48,
+                                    smile_detection_core::default_threshold,
                                     cut_mouth};
 
-constexpr float eye_error = 0.025;  // of eye detection, per axis, in eye distances
+// Per axis, in eye distances. Eye detection errs by 0.03 on average, and more on some faces.
+constexpr float max_eye_error = 0.05;
 
 float cut_distorted(const expression_plan& plan, const annotated_face& face, cv::RNG& random,
                     jittered_patch& patch) {
   const annotated_face view = distorted(face, plan.frame, random);
+  const float eye_error = random.uniform(0.f, max_eye_error);
   const auto detected = [&](cv::Point2f eye) {
     return nearest_pixel(eye + gaussian_offset(eye_error * distance(view.eyes), random));
   };
@@ -92,20 +94,56 @@ coded_samples draw_samples(const expression_plan& plan, const face_mix& faces,
   return samples;
 }
 
-// The learners' sum is `scale` × log odds + `offset`.
-std::vector<weak_learner> as_model(std::span<const fitted_table> tables,
-                                   std::span<const block_grid> candidates, double scale,
-                                   int32_t offset) {
-  std::vector<weak_learner> model;
-  for (const fitted_table& table : tables) {
-    const int32_t own_offset = offset / static_cast<int32_t>(tables.size() - model.size());
-    offset -= own_offset;
-    model.push_back({candidates[table.candidate]});
-    std::ranges::transform(table.values, model.back().values.begin(), [=](float value) {
-      return cv::saturate_cast<int16_t>(scale * value + own_offset);
-    });
+struct trained_model {
+  std::vector<block_grid> grids;
+  std::vector<fitted_table> tables;
+
+  // The learners' sum is `scale` × log odds + `offset`.
+  std::vector<weak_learner> stored(double scale, int32_t offset) const {
+    std::vector<weak_learner> model;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      const int32_t own_offset = offset / static_cast<int32_t>(tables.size() - k);
+      offset -= own_offset;
+      model.push_back({grids[k]});
+      std::ranges::transform(tables[k].values, model.back().values.begin(), [=](float value) {
+        return cv::saturate_cast<int16_t>(scale * value + own_offset);
+      });
+    }
+    return model;
   }
+};
+
+trained_model choose_grids(const expression_plan& plan, const face_mix& faces, unsigned seed) {
+  constexpr int candidate_count = 2000;
+  constexpr int views = 40'000;
+  const boosting_plan boosting = {
+      .table_count = plan.learner_count, .tries = 12, .shrinkage = 0.1, .smoothing = 0.05};
+  cv::RNG random(seed);
+  const std::vector<block_grid> candidates = draw_candidates(plan.layout, candidate_count, random);
+  trained_model model;
+  for (const fitted_table& table :
+       boost_tables(draw_samples(plan, faces, candidates, views, seed), boosting, seed)) {
+    model.grids.push_back(candidates[table.candidate]);
+  }
+  model.tables.resize(plan.learner_count);
   return model;
+}
+
+void fit_tables(trained_model& model, const expression_plan& plan, const face_mix& faces, int steps,
+                unsigned seed) {
+  constexpr int lanes = jitters.size();
+  const descent_plan descent = {
+      .steps = steps, .batch = 256, .rate = 0.0015, .smoothing = 0.07, .decay = 1.5};
+  descend(model.tables, descent, seed, [&](cv::RNG& random) {
+    jittered_patch patch;
+    const float label = cut_distorted(plan, faces.draw(random), random, patch);
+    cv::Mat1b codes(plan.learner_count, lanes);
+    for (int k = 0; k < codes.rows; ++k) {
+      std::copy_n(block_codes(patch, model.grids[k]).begin(), lanes, codes[k]);
+    }
+    const float log_odds = cv::mean(table_sums(model.tables, codes))[0];
+    return graded_codes{codes, std::vector(lanes, sigmoid(log_odds) - label)};
+  });
 }
 
 struct outcome {
@@ -131,34 +169,70 @@ int32_t lowest_sum_scoring(const expression_plan& plan, int32_t score) {
   return sum;
 }
 
-// Stretches the sums so that a typical face scores 40 points from the default threshold, which
-// lies at even odds.
-std::vector<weak_learner> calibrated(const expression_plan& plan,
-                                     std::span<const fitted_table> tables,
-                                     std::span<const block_grid> candidates,
+// The share of the right answers at a threshold, with both classes weighing the same. Sums within
+// about `softness` of it count as partly right.
+double balanced_accuracy(std::span<const outcome> outcomes, int32_t threshold, float softness) {
+  std::array<double, 2> right{};
+  std::array<double, 2> count{};
+  for (const auto [sum, is_positive] : outcomes) {
+    right[is_positive] += sigmoid((is_positive ? 1 : -1) * (sum - threshold + 0.5f) / softness);
+    ++count[is_positive];
+  }
+  return (right[0] / count[0] + right[1] / count[1]) / 2;
+}
+
+// Puts the default threshold at the best decision point, and stretches the sums so that a typical
+// face scores 40 points from it.
+std::vector<weak_learner> calibrated(const expression_plan& plan, const trained_model& model,
                                      const face_list& validation) {
-  constexpr double trial_scale = 4096;
-  std::vector<outcome> trial =
-      classify_views(plan, as_model(tables, candidates, trial_scale, 0), validation);
+  constexpr int32_t unit = 4096;  // a trial sum for log odds of 1
+  std::vector<outcome> trial = classify_views(plan, model.stored(unit, 0), validation);
+  int32_t best = 0;
+  for (int32_t sum = -2 * unit; sum <= 2 * unit; sum += unit / 16) {
+    if (balanced_accuracy(trial, sum, unit) > balanced_accuracy(trial, best, unit)) best = sum;
+  }
+  const auto margin = [=](outcome o) { return std::abs(o.sum - best); };
   const auto median = trial.begin() + std::ssize(trial) / 2;
-  std::ranges::nth_element(trial, median, {}, [](outcome o) { return std::abs(o.sum); });
+  std::ranges::nth_element(trial, median, {}, margin);
 
   const int32_t threshold = lowest_sum_scoring(plan, plan.first_positive_score);
-  const int32_t typical = lowest_sum_scoring(plan, plan.first_positive_score + 40) - threshold;
-  return as_model(tables, candidates, trial_scale * typical / std::abs(median->sum), threshold);
+  const double typical = lowest_sum_scoring(plan, plan.first_positive_score + 40) - threshold;
+  const double stretch = typical / margin(*median);
+  std::printf("the best decision point lies at log odds of %.2f\n", 1. * best / unit);
+  return model.stored(stretch * unit, cvRound(threshold - stretch * best));
 }
 
 void validate(const expression_plan& plan, std::span<const weak_learner> model,
-              const std::string& name, const face_list& faces) {
+              const face_list& faces) {
   const std::vector<outcome> outcomes = classify_views(plan, model, faces);
-  std::printf("%s, share right with the threshold moved by -10, -5, 0, 5, 10:", name.c_str());
+  std::printf("share right with the threshold moved by -10, -5, 0, 5, 10:");
   for (const int move : {-10, -5, 0, 5, 10}) {
-    const double right = std::ranges::count_if(outcomes, [&](outcome o) {
-      return (plan.score_of(o.sum) >= plan.first_positive_score + move) == o.is_positive;
-    });
-    std::printf(" %.4f", right / std::ssize(outcomes));
+    const int32_t threshold = lowest_sum_scoring(plan, plan.first_positive_score + move);
+    std::printf(" %.4f", balanced_accuracy(outcomes, threshold, 1));
   }
   std::puts("");
+}
+
+face_mix blink_faces(const fs::path& data) {
+  const auto is_closed = [](const annotated_face& f) { return f.closed[0] + f.closed[1] > 0; };
+  face_list open = load_blink_faces(data, share::fitting);
+  face_list closed = open;
+  std::erase_if(open, is_closed);
+  std::erase_if(closed, std::not_fn(is_closed));
+  face_mix faces;
+  faces.add(closed, 47).add(open, 28).add(load_backgrounds(data), 2);
+  faces.add(load_unlabelled_faces(data), 24);  // portraits: nearly all their eyes are open
+  return faces;
+}
+
+face_mix smile_faces(const fs::path& data) {
+  const face_list all = load_smile_faces(data, share::fitting);
+  face_mix faces;
+  faces.add(all, 60)
+      .add(from_sources(all, {"genki4k"}), 20)
+      .add(from_sources(all, {"celebahq"}), 24);
+  faces.add(load_backgrounds(data), 2);
+  return faces;
 }
 
 }  // namespace
@@ -169,39 +243,26 @@ int main(int argc, char** argv) {
   bool smile = false;
   fs::path output;
   unsigned seed = 1;
-  int views = 200'000;
-  int candidate_count = 2000;
-  boosting_plan boosting = {.sweeps = 2, .tries = 8, .shrinkage = 0.1, .smoothing = 0.05};
+  int steps = 4000;
   const fs::path data = command_line("Trains the blink model or the smile model")
                             .option("--smile", smile, "The smile instead of the blink")
                             .option("--output", output, "Instead of the file under models/")
                             .option("--seed", seed, "Of all random choices")
-                            .option("--views", views, "Each takes a byte per candidate")
-                            .option("--candidates", candidate_count, "Block grids to choose from")
-                            .option("--sweeps", boosting.sweeps, "Over the learners")
-                            .option("--tries", boosting.tries, "Candidates for each learner")
-                            .option("--shrinkage", boosting.shrinkage, "Of each learner's table")
-                            .option("--smoothing", boosting.smoothing, "Between similar codes")
+                            .option("--steps", steps, "Of fitting the tables")
                             .parse(argc, argv);
   cv::setNumThreads(1);
   if (output.empty()) output = smile ? "models/smile.bin" : "models/blink.bin";
   const expression_plan& plan = smile ? smile_plan : blink_plan;
-  const auto load = smile ? load_smile_faces : load_blink_faces;
-  const char* trusted = smile ? "genki4k" : "cew";
 
-  face_mix faces;
-  const face_list fitting = load(data, share::fitting);
-  faces.add(fitting, 75).add(from_sources(fitting, {trusted}), 25).add(load_backgrounds(data), 1);
-  cv::RNG random(seed);
-  const auto candidates = draw_candidates(plan.layout, candidate_count, random);
-  boosting.table_count = plan.learner_count;
-  const auto tables =
-      boost_tables(draw_samples(plan, faces, candidates, views, seed), boosting, seed);
+  const face_mix faces = smile ? smile_faces(data) : blink_faces(data);
+  trained_model model = choose_grids(plan, faces, seed);
+  fit_tables(model, plan, faces, steps, seed);
 
-  const face_list validation = load(data, share::validation);
-  const auto model = calibrated(plan, tables, candidates, validation);
+  // Of the smiles, only GENKI-4K's labels are good enough to place the threshold by.
+  const face_list all = (smile ? load_smile_faces : load_blink_faces)(data, share::validation);
+  const face_list trusted = smile ? from_sources(all, {"genki4k"}) : all;
+  const std::vector<weak_learner> stored = calibrated(plan, model, trusted);
   write_file(output,
-             {reinterpret_cast<const uint8_t*>(model.data()), std::span(model).size_bytes()});
-  validate(plan, model, "all", validation);
-  validate(plan, model, trusted, from_sources(validation, {trusted}));
+             {reinterpret_cast<const uint8_t*>(stored.data()), std::span(stored).size_bytes()});
+  validate(plan, stored, trusted);
 }

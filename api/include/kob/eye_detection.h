@@ -15,7 +15,7 @@
  * kob_eye_detection_result eyes;
  * if (kob_eye_detection_create(NULL, &detection) != kob_success) return;
  * if (kob_eye_detection_run(detection, &frame, &face, 0, &eyes) == kob_success &&
- *     eyes.confidence > 0) {
+ *     eyes.confidence > 440) {
  *   printf("an eye at %d, %d\n", eyes.left_eye.x, eyes.left_eye.y);
  * }
  * kob_eye_detection_destroy(detection);
@@ -40,9 +40,9 @@ typedef struct kob_eye_detection_result {
   kob_point left_eye; /**< The one on the image's left when the face is upright. */
   kob_point right_eye;
   /**
-   * Of the less certain eye: above 440 when it was plainly seen, less when the search had to be
-   * relaxed, and -9 when nothing was found and its point is a guess. -1 when the pair breaks one
-   * of the handle's two limits; a debug line then tells which.
+   * Of the less certain eye: 480 or more for a clear one, mostly less than 440 for something else,
+   * and -9 when nothing was found and its point is a guess. -1 when the pair breaks one of the
+   * handle's two limits; a debug line then tells which.
    */
   int32_t confidence;
 } kob_eye_detection_result;

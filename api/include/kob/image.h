@@ -73,6 +73,7 @@ KOB_API void kob_image_destroy(kob_image* image);
 
 /**
  * Copies pixels and rotation between images of equal size and format. Padding is left alone.
+ * Where the two overlap in part, rows that were written already are read again.
  * @return kob_success; kob_err_invalid_argument for NULL, unsound or unequal images;
  *         kob_err_not_supported for an unknown format.
  */
@@ -112,6 +113,7 @@ KOB_API kob_err kob_image_hflip(kob_image* image);
  * moved so that the source points land on the destination points. Sampling is bilinear; what lies
  * outside the source becomes 0. A source one pixel wide or high is its own neighbour, and
  * destination points less than 2 pixels apart are served without the bilinear cross term.
+ * The result is unspecified when `dst` covers pixels that are sampled.
  * @return kob_success; kob_err_invalid_argument for NULL or an unsound image;
  *         kob_err_invalid_status for equal destination points; kob_err_not_supported unless `src`
  *         is nv12, nv21, gray or yuy2; kob_err_out_of_bound for destination points 16384 or more
@@ -129,9 +131,9 @@ KOB_API kob_err kob_image_warp_by_2points(const kob_image* src, kob_point src_po
  * **A failure destroys `dst`**, except that an unknown `format`, and a `dst` over the pixels of
  * `src`, leave it intact. Converting an image onto itself in its own format succeeds.
  *
- * @return kob_success; kob_err_invalid_argument for NULL, an unsound image or shared pixels;
- *         kob_err_not_supported for other pairs of formats; kob_err_general for an odd width
- *         (yuy2) or an odd width or height (4:2:0); kob_err_nomem.
+ * @return kob_success; kob_err_invalid_argument for NULL, an unsound image, shared pixels or a
+ *         result of more than INT32_MAX bytes; kob_err_not_supported for other pairs of formats;
+ *         kob_err_general for an odd width (yuy2) or an odd width or height (4:2:0); kob_err_nomem.
  * @{
  */
 KOB_API kob_err kob_image_convert(const kob_image* src, kob_image* dst, kob_image_format format);

@@ -35,8 +35,8 @@ typedef struct kob_mouth_detection {
 typedef struct kob_mouth_detection_result {
   kob_point mouth;
   /**
-   * Of the less certain corner: above 438 when it was plainly seen, less when the search had to be
-   * relaxed, and -9 when nothing was found and its point is a guess.
+   * Of the less certain corner: mostly above 440 for a mouth and below it for something else; -9
+   * when nothing was found and its point is a guess.
    */
   int32_t confidence;
 } kob_mouth_detection_result;

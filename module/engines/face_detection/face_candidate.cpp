@@ -5,8 +5,6 @@
 namespace kob::face_detection {
 namespace {
 
-constexpr int min_hits_per_face = 3;
-
 kob_rect rect_of_hit(const classifier_face& hit, float scale) {
   const auto scaled = [scale](int32_t length) -> int64_t {
     return saturate_to_int32(static_cast<float>(length) * scale);
@@ -40,7 +38,7 @@ face_candidate::face_candidate(const kob_rect& rect, int32_t score, const fd_job
       rop_sum_(pose.rop_angle),
       rip_sum_360_(normalize_angle_360(pose.rip_angle)),
       rip_sum_180_(normalize_angle_180(pose.rip_angle)),
-      has_upright_(pose.rip_angle == 0) {}
+      has_upright_(std::abs(normalize_angle_180(pose.rip_angle)) <= rip_step) {}
 
 void face_candidate::add_members(const face_candidate& other) {
   count_ += other.count_;

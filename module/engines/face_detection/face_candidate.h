@@ -9,6 +9,8 @@
 
 namespace kob::face_detection {
 
+inline constexpr int min_hits_per_face = 3;  // of one job
+
 // A cluster of hits.
 class face_candidate {
  public:
@@ -50,7 +52,7 @@ class face_candidate {
   int64_t rop_sum_;
   int64_t rip_sum_360_;
   int64_t rip_sum_180_;
-  bool has_upright_;
+  bool has_upright_;  // a member is upright or one step from it
 };
 
 using candidate_list = growing_array<face_candidate>;

@@ -78,8 +78,9 @@ int centre_of(int extent, int coarsest_side) {
 // Whether the square and the pixels along its four sides are all enclosed. That holds for every
 // square within the border, but not for the crumbs that the trace has left outside it.
 bool can_interpolate(plane<const area> mask, const square& s) {
-  if (s.x == 0 || s.y == 0 || s.x + s.side >= mask.width || s.y + s.side >= mask.height)
+  if (s.x == 0 || s.y == 0 || s.x + s.side >= mask.width || s.y + s.side >= mask.height) {
     return false;
+  }
   for (int y = s.y - 1; y <= s.y + s.side; ++y) {
     const int rim = y >= s.y && y < s.y + s.side ? 1 : 0;
     const area* last = mask.row(y) + s.x + s.side + rim;

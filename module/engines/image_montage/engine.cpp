@@ -29,12 +29,15 @@ void image_montage_t::reset() {
 }
 
 kob_err image_montage_t::run(size_t idx_on_main, size_t idx_on_sub) {
-  if (!main_im.is_loaded())
+  if (!main_im.is_loaded()) {
     return refuse(kob_err_invalid_status, "### No main image has been loaded.");
-  if (!sub_im.is_loaded())
+  }
+  if (!sub_im.is_loaded()) {
     return refuse(kob_err_invalid_status, "### No sub image has been loaded.");
-  if (idx_on_main >= main_im.objects().size() || idx_on_sub >= sub_im.objects().size())
+  }
+  if (idx_on_main >= main_im.objects().size() || idx_on_sub >= sub_im.objects().size()) {
     return refuse(kob_err_invalid_argument, "### Invalid index argument");
+  }
 
   const kob_rect region = draft_.region = main_im.search_region(idx_on_main, margin);
   const kob_rect object = relative_to(region, main_im.objects()[idx_on_main]);
@@ -45,7 +48,7 @@ kob_err image_montage_t::run(size_t idx_on_main, size_t idx_on_sub) {
   plane_buffer<uint8_t> forbidden;
   KOB_PASS(map_other_objects(idx_on_main, idx_on_sub, sub_region, forbidden));
   KOB_PASS(resize_cropped_image(sub_region));
-  if (!BoundaryCut(main_im.image(), *draft_.patch, forbidden.view(), region, object,
+  if (!BoundaryCut(main_im.image(), draft_.patch, forbidden.view(), region, object,
                    draft_.boundary)) {
     return cut_failure();
   }
@@ -53,7 +56,7 @@ kob_err image_montage_t::run(size_t idx_on_main, size_t idx_on_sub) {
 }
 
 void image_montage_t::compose(const kob_image& output) const {
-  ComposeResult(main_im.image(), *draft_.patch, draft_.boundary, draft_.blend, draft_.region,
+  ComposeResult(main_im.image(), draft_.patch, draft_.boundary, draft_.blend, draft_.region,
                 output);
 }
 
@@ -71,9 +74,13 @@ kob_err image_montage_t::map_other_objects(size_t idx_on_main, size_t idx_on_sub
 kob_err image_montage_t::resize_cropped_image(const kob_rect& sub_region) {
   constexpr const char* log_function = "image_montage_run";
   const int width = columns_of(draft_.region);
-  KOB_PASS(kob_image_recreate(draft_.patch.get(), width, rows_of(draft_.region),
-                              width * pixel_bytes, kob_image_format_rgba32));
-  KOB_TRY(crop_resize_image_bilinear(*draft_.patch, sub_im.image(), sub_region),
+  const int height = rows_of(draft_.region);
+  const int stride = width * pixel_bytes;
+  const int size = stride * height;
+  if (!draft_.patch_pixels.allocate(size)) return kob_err_nomem;
+  draft_.patch = {draft_.patch_pixels.data(), size,   width, height,
+                  kob_image_format_rgba32,    stride, 0};
+  KOB_TRY(crop_resize_image_bilinear(draft_.patch, sub_im.image(), sub_region),
           "resize_cropped_image(&crop_image, self->sub_im, &search_region_in_sub)");
   return kob_success;
 }

@@ -1,7 +1,6 @@
 // The montage engine: two image slots, and the run that cuts and blends between them.
 #pragma once
 
-#include "image/owned_image.h"
 #include "module/engines/image_montage/blending.h"
 #include "module/engines/image_montage/image_slot.h"
 
@@ -31,7 +30,8 @@ class image_montage_t {
   // What a run leaves for compose(). The next run reuses the memory.
   struct draft {
     kob_rect region{};  // the search region in the main image
-    owned_image patch;  // the sub image's search region at that size
+    kob_image patch{};  // the sub image's search region at that size
+    buffer<uint8_t> patch_pixels;
     MVCBoundaryInfo boundary;
     MVCContext blend;
   } draft_;

@@ -43,8 +43,9 @@ void measure_row(const seam_scene& scene, int x, int y, int count, int32_t* cost
 }
 
 void measure_vertical_band(const seam_scene& scene, const SeamInfo& band, plane<int32_t> costs) {
-  for (int y = 0; y < band.count; ++y)
+  for (int y = 0; y < band.count; ++y) {
     measure_row(scene, band.first, y, band.breadth, costs.row(y));
+  }
 }
 
 // Transposes the band, a cache-sized strip at a time, so that its seam too runs down the rows.

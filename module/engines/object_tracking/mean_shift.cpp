@@ -14,8 +14,8 @@ constexpr auto luma_bin = colour_histogram::luma_bin;
 constexpr auto chroma_bin = colour_histogram::chroma_bin;
 
 // In 2 × 2 blocks from the window's corner, so an odd last row or column is left out.
-void make_histogram_nv12(const frame& img, const otrecti& box, const window_kernel& kernel,
-                         colour_histogram& hist) {
+void make_histogram_i_nv12(const frame& img, const otrecti& box, const window_kernel& kernel,
+                           colour_histogram& hist) {
   for (int i = 0; i + 1 < box.height; i += 2) {
     const window_kernel::row upper = kernel.row_at(i);
     const window_kernel::row lower = kernel.row_at(i + 1);
@@ -44,8 +44,8 @@ pixel yuy2_pixel(const uint8_t* row, int x, int j) {
   return {pair[2 * (j & 1)], pair[1], pair[3]};
 }
 
-void make_histogram_yuy2(const frame& img, const otrecti& box, const window_kernel& kernel,
-                         colour_histogram& hist) {
+void make_histogram_i_yuy2(const frame& img, const otrecti& box, const window_kernel& kernel,
+                           colour_histogram& hist) {
   for (int i = 0; i < box.height; ++i) {
     const window_kernel::row weights = kernel.row_at(i);
     const uint8_t* row = img.row(box.y + i);
@@ -111,10 +111,9 @@ vector2f find_next_location_yuy2(const frame& img, const otrecti& box, const win
 }  // namespace
 
 kob_err mean_shift::begin_frame() {
-  constexpr const char* log_function = "make_kernel";
+  const char* log_function = image_.is_nv12() ? "make_histogram_i_nv12" : "make_histogram_i_yuy2";
   measured_ = no_window;
-  KOB_TRY_ALLOC(kernel_.reserve(image_.width(), image_.height()),
-                "kernel->map = (float*) malloc(bb_w * bb_h * sizeof(float))");
+  KOB_TRY(kernel_.reserve(image_.width(), image_.height()), "make_kernel(bb, kernel)");
   return kob_success;
 }
 
@@ -125,7 +124,7 @@ const colour_histogram& mean_shift::make_histogram(const otrecti& window) {
   kernel_.make_kernel(box.width, box.height);
   candidate_.clear();
   const frame& img = image_.covering(box);
-  (img.is_nv12() ? make_histogram_nv12 : make_histogram_yuy2)(img, box, kernel_, candidate_);
+  (img.is_nv12() ? make_histogram_i_nv12 : make_histogram_i_yuy2)(img, box, kernel_, candidate_);
   return candidate_;
 }
 

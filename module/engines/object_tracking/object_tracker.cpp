@@ -92,6 +92,8 @@ kob_err object_tracker::start(const frame& img, const otrecti& target) {
   cap_to_half(box.y, box.height, working_.height());
   box = working_.make_valid(box);
 
+  KOB_TRY(windows_.begin_frame(),
+          "ot->make_histogram_i(img, width, height, &bb_init, &ot->kernel, &ot->model.data[0])");
   model_.add(windows_.make_histogram(box));
   bounding_box_cur_ = otrecti_to_otrectf(box) / rate;
   center_cur_ = center_prev_ = center_pprev_ = centre_of(bounding_box_cur_);
@@ -115,7 +117,7 @@ kob_err object_tracker::resize_input(const frame& img, const otrectf& target, fl
                   "resized_data = (uint8_t*) malloc(sizeof(uint8_t) * resized_width * "
                   "(resized_height + resized_height))");
   }
-  return windows_.begin_frame();
+  return kob_success;
 }
 
 kob_err object_tracker::track(const frame& img) {
@@ -125,6 +127,8 @@ kob_err object_tracker::track(const frame& img) {
   float rate = 1;
   KOB_TRY(resize_input(img, bounding_box_cur_, rate),
           "resize_input(ot, &img, &width, &height, &ot->bounding_box_cur, &rate)");
+  KOB_TRY(windows_.begin_frame(),
+          "tracking_phase(ot, img, width, height, &bb_pre, &bb, &bhat_cur)");
 
   bounding_box_cur_ = bounding_box_cur_ * rate;
   const kob_err outcome = run_phases(rate);
@@ -167,19 +171,24 @@ kob_err object_tracker::run_phases(float rate) {
   return is_large ? detection_phase(bhat_cur) : kob_success;
 }
 
-// Where mean shift starts: at the last box, unless the target's momentum leads to a better match.
-otrectf object_tracker::prediction_phase(float rate) {
-  const otrectf last = bounding_box_cur_;
-  if (num_frame_ < frames_before_prediction) return last;
-
+// Where the target's speed and acceleration lead, at the working scale.
+otrectf object_tracker::get_predicted_rect(float rate) const {
   const auto extrapolate = [&](float vector2f::*axis, float length) {
     const float v = center_cur_.*axis - center_prev_.*axis;
     const float v_prev = center_prev_.*axis - center_pprev_.*axis;
     return (center_cur_.*axis + v + 0.5f * (v - v_prev - length)) * rate;
   };
-  const otrectf predicted =
-      working_.make_valid(otrectf{extrapolate(&vector2f::x, last.width),
-                                  extrapolate(&vector2f::y, last.height), last.width, last.height});
+  const otrectf& last = bounding_box_cur_;
+  return {extrapolate(&vector2f::x, last.width), extrapolate(&vector2f::y, last.height), last.width,
+          last.height};
+}
+
+// Where mean shift starts: at the last box, unless the target's momentum leads to a better match.
+otrectf object_tracker::prediction_phase(float rate) {
+  const otrectf last = bounding_box_cur_;
+  if (num_frame_ < frames_before_prediction) return last;
+
+  const otrectf predicted = working_.make_valid(get_predicted_rect(rate));
   const float bhat_predicted = similarity(predicted);
   if (bhat_predicted <= similarity(last)) return last;
   return bhat_predicted > similarity(bounding_box_pprev_) ? predicted : bounding_box_pprev_;

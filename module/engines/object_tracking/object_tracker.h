@@ -37,6 +37,7 @@ class object_tracker {
   kob_err resize_input(const frame& img, const otrectf& target, float& rate);
   void resize_context(const frame& img);
   kob_err run_phases(float rate);
+  otrectf get_predicted_rect(float rate) const;
   otrectf prediction_phase(float rate);
   float tracking_phase(const otrectf& bb_pre);
   void model_update_phase(float bhat_cur);

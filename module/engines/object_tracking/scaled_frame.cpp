@@ -61,7 +61,7 @@ void scaled_frame::sample(const kob_rect& area) {
   const int64_t step_y = (int64_t{source_.height} << fraction_bits) / height();
   const plane<uint8_t> dst = {.data = bytes_.data(), .stride = view_.stride};
   const plane<const uint8_t> src = {.data = source_.pixels, .stride = source_.stride};
-  if (!view_.is_nv12()) {
+  if (!is_nv12()) {
     sample_plane<4>(dst, src, {area.left / 2, area.top, area.right / 2, area.bottom}, step_x,
                     step_y);
     return;

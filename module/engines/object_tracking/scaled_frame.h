@@ -16,6 +16,7 @@ class scaled_frame {
   // Shows `source` at an even size. False when memory ran out.
   [[nodiscard]] bool resize(const frame& source, int width, int height);
 
+  bool is_nv12() const { return view_.is_nv12(); }
   int width() const { return view_.width; }
   int height() const { return view_.height; }
 

@@ -43,11 +43,14 @@ float point_distance(vector2f a, vector2f b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+bool point_within_half_width(vector2f point, const otrectf& r) {
+  return point_distance(point, centre_of(r)) < 0.5f * r.width;
+}
+
 bool lies_on(const otrectf& window, const otrectf& target) {
-  const float distance = point_distance(centre_of(window), centre_of(target));
   const auto overlap = static_cast<double>(rect_overlap_area(target, window));
-  const bool is_near = distance < 0.5f * target.width;
-  return is_near && overlap > min_overlap * target.width * target.height;
+  return point_within_half_width(centre_of(window), target) &&
+         overlap > min_overlap * target.width * target.height;
 }
 
 bool has_valid_result(mean_shift& windows, const colour_histogram& model, const otrectf& target,

@@ -1,5 +1,7 @@
 #include "module/engines/object_tracking/window_kernel.h"
 
+#include "core/failure.h"
+
 namespace kob::object_tracking {
 namespace {
 
@@ -13,9 +15,12 @@ float term_of(int position, int length) {
 
 }  // namespace
 
-bool window_kernel::reserve(int max_width, int max_height) {
+kob_err window_kernel::reserve(int max_width, int max_height) {
+  constexpr const char* log_function = "make_kernel";
   width_ = height_ = -1;
-  return columns_.allocate(max_width) && rows_.allocate(max_height);
+  KOB_TRY_ALLOC(columns_.allocate(max_width) && rows_.allocate(max_height),
+                "kernel->map = (float*) malloc(bb_w * bb_h * sizeof(float))");
+  return kob_success;
 }
 
 void window_kernel::make_kernel(int width, int height) {

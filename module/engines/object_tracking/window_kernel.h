@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/buffer.h"
+#include "kob/types.h"
 
 namespace kob::object_tracking {
 
@@ -14,8 +15,8 @@ class window_kernel {
     int end;
   };
 
-  // Makes room for windows up to this size. False when memory ran out.
-  [[nodiscard]] bool reserve(int max_width, int max_height);
+  // Makes room for windows up to this size.
+  kob_err reserve(int max_width, int max_height);
 
   void make_kernel(int width, int height);
 

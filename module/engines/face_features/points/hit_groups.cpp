@@ -28,14 +28,19 @@ int32_t join_neighbours(std::span<hit> earlier, const hit& next) {
   return label;
 }
 
-// Not yet divided by its size.
-hit_group sum_of_group(std::span<const hit> hits, int32_t label) {
-  hit_group sum{};
+hit_group mean_of_group(std::span<const hit> hits, int32_t label) {
+  hit_group group = {.label = label};
   for (const hit& h : hits) {
     if (h.label != label) continue;
-    sum = {{sum.point.x + h.point.x, sum.point.y + h.point.y}, sum.score + h.score, sum.size + 1};
+    group.point.x += h.point.x;
+    group.point.y += h.point.y;
+    group.score += h.score;
+    ++group.size;
   }
-  return sum;
+  if (group.size == 0) return group;  // absorbed by another
+  group.point = {group.point.x / group.size, group.point.y / group.size};
+  group.score /= group.size;
+  return group;
 }
 
 }  // namespace
@@ -47,12 +52,12 @@ hit_group group_hits(std::span<hit> hits) {
     hits[i].label = label == no_label ? label_count++ : label;
   }
 
-  hit_group best = sum_of_group(hits, hits.front().label);
-  for (int32_t label = label_count - 1; label >= 0; --label) {
-    const hit_group group = sum_of_group(hits, label);
-    if (group.size >= best.size) best = group;
+  hit_group best{};
+  for (int32_t label = 0; label < label_count; ++label) {
+    const hit_group group = mean_of_group(hits, label);
+    if (group.size > best.size) best = group;
   }
-  return {{best.point.x / best.size, best.point.y / best.size}, best.score / best.size, best.size};
+  return best;
 }
 
 }  // namespace kob::face_features

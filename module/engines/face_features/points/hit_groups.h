@@ -17,6 +17,7 @@ struct hit_group {
   kob_point point;  // the mean, rounded down
   int32_t score;    // likewise
   int32_t size;
+  int32_t label;
 };
 
 // The largest group of hits that touch each other, the one with the lowest label among equals.

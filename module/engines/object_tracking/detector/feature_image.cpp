@@ -59,7 +59,7 @@ void feature_image::calc_sod_feature(const otrecti& window, svm_vector_t& featur
     const otrecti cell = {window.x + k % NXGRID * cw, window.y + k / NXGRID * ch, cw, ch};
     int32_t* bins = &counts[k * (CHISTO_SIZE + TEXTUREHISTO_SIZE)];
     count_colours(cell, bins);
-    count_codes(cell, bins + CHISTO_SIZE);
+    get_ecslbp_histogram(cell, bins + CHISTO_SIZE);
   }
   const auto divisor = static_cast<float>(2 * cw * ch);
   std::ranges::transform(counts, feature.begin(),
@@ -80,7 +80,7 @@ void feature_image::count_colours(const otrecti& area, int32_t* counts) const {
       block_height, counts);
 }
 
-void feature_image::count_codes(const otrecti& area, int32_t* counts) const {
+void feature_image::get_ecslbp_histogram(const otrecti& area, int32_t* counts) const {
   const plane<const uint8_t> codes =
       ecslbp_.view().cropped({area.x, area.y, area.right(), area.bottom()});
   for (int y = 0; y < codes.height; ++y) {

@@ -76,9 +76,13 @@ double sod::classification(const otrecti& window) {
 kob_err sod::queue_samples(const otrecti& roi, int n) {
   if (!trainer_.has_room()) return kob_success;
   KOB_PASS(trainer_.queue_samples(image_, roi, n));
+  update_variance_filter(roi);
+  return kob_success;
+}
+
+void sod::update_variance_filter(const otrecti& roi) {
   integral_.calc_integral(image_.luma(), roi);
   bvar_ = std::min(bvar_, integral_.calc_variance(roi) * min_variance_share);
-  return kob_success;
 }
 
 bool sod::is_mature() const { return num_support_vectors() >= mature_support_vectors; }

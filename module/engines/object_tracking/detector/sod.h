@@ -41,6 +41,7 @@ class sod {
 
  private:
   double classification(const otrecti& window);
+  void update_variance_filter(const otrecti& roi);
 
   feature_image image_;
   integral_image integral_;

@@ -15,6 +15,13 @@ constexpr double max_gap = 1000;  // beyond it, one reprocessing step for a samp
 constexpr int samples_before_reprocessing = 10;
 constexpr double alpha_range = 1000;  // from the heaviest support vector to the lightest one kept
 
+bool svm_vector_create(buffer<svm_vector_t>& vectors, size_t count) {
+  if (vectors.allocate(count)) return true;
+  KOB_LOG_FAILURE(kob_err_nomem,
+                  "from v = (svm_vector_t*)malloc(sizeof(svm_vector_t) + (size-1)*sizeof(double))");
+  return false;
+}
+
 }  // namespace
 
 kob_err trainer::queue_samples(const feature_image& image, const otrecti& roi, int n) {
@@ -65,8 +72,9 @@ kob_err trainer::start_job(sod_updatejob_t& job) {
   shuffle_samples(job);
   job.next_index = 0;
   job.first_reprocessed = std::max(samples_before_reprocessing, count_leading_alike(job.samples));
-  KOB_TRY_ALLOC(samples_.allocate(job.samples.size()) && sample_alpha_.allocate(job.samples.size()),
-                "element = svm_vector_create(FEATUREVECTOR_SIZE)");
+  KOB_TRY_ALLOC(
+      svm_vector_create(samples_, job.samples.size()) && sample_alpha_.allocate(job.samples.size()),
+      "element = svm_vector_create(FEATUREVECTOR_SIZE)");
   return svm_.reset(samples_, cost, cost, cache_bytes);
 }
 
@@ -115,12 +123,13 @@ kob_err trainer::update_sv(const sod_updatejob_t& job) {
   const std::span<const double> alphas(sample_alpha_.data(), job.next_index);
   double heaviest = 0;
   for (const double alpha : alphas) heaviest = std::max(heaviest, std::abs(alpha));
-  const auto is_kept = [&](double alpha) { return std::abs(alpha) >= heaviest / alpha_range; };
+  const double alpha_threshold = heaviest / alpha_range;
+  const auto is_kept = [&](double alpha) { return std::abs(alpha) >= alpha_threshold; };
 
   is_trained_ = false;
   sv_labels_.clear();
   const size_t count = std::ranges::count_if(alphas, is_kept);
-  KOB_TRY_ALLOC(support_vectors_.allocate(count) && sv_labels_.reserve(count),
+  KOB_TRY_ALLOC(svm_vector_create(support_vectors_, count) && sv_labels_.reserve(count),
                 "element = svm_vector_create(FEATUREVECTOR_SIZE)");
   svm_weights_t& w = classifier_.ax_precomputed;
   w.fill(0);

@@ -17,11 +17,17 @@ kob_err svm_t::reset(svm_examples_t examples, double bound_pos, double bound_neg
                      size_t cache_bytes) {
   constexpr const char* log_function = "svm_create";
   KOB_PASS(kernel_.reset(examples, cache_bytes));
-  KOB_TRY_ALLOC(terms_.allocate(examples.size()), "checksize(self, 0)");
+  KOB_TRY(checksize(examples.size()), "checksize(self, 0)");
   bound_pos_ = bound_pos;
   bound_neg_ = bound_neg;
   l_ = s_ = 0;
   extremes_valid_ = false;
+  return kob_success;
+}
+
+kob_err svm_t::checksize(size_t maxl) {
+  KOB_TRY_ALLOC(terms_.allocate(maxl),
+                "self->alpha = (real_t*)xrealloc(self->alpha, maxl*sizeof(real_t))");
   return kob_success;
 }
 

@@ -52,6 +52,7 @@ class svm_t {
     int i_high;
   };
 
+  kob_err checksize(size_t maxl);
   const extremes& minmax();
   bool gs2(int i_dn, int i_up, double epsilon);
   bool step_on_extremes(double epsilon);

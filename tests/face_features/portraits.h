@@ -1,0 +1,49 @@
+// The two bundled faces, with boxes and points that were placed by hand.
+#pragma once
+
+#include "image/similarity.h"
+#include "tests/support/picture.h"
+
+namespace kob::test {
+
+struct portrait {
+  picture gray;
+  kob_rect face;
+  point_pair eyes;
+  kob_point mouth;
+
+  // A quarter turn clockwise.
+  portrait turned() const {
+    const auto moved = [&](kob_point p) { return kob_point{gray->height - 1 - p.y, p.x}; };
+    portrait result = {picture(gray->height, gray->width, kob_image_format_gray),
+                       {gray->height - face.bottom, face.left, gray->height - face.top, face.right},
+                       {moved(eyes.first), moved(eyes.second)},
+                       moved(mouth)};
+    for (int y = 0; y < gray->height; ++y) {
+      for (int x = 0; x < gray->width; ++x) {
+        *result.gray.pixel(gray->height - 1 - y, x) = *gray.pixel(x, y);
+      }
+    }
+    return result;
+  }
+};
+
+// Smiles broadly.
+inline const portrait& astronaut() {
+  static const portrait made = {picture::photo("astronaut").converted(kob_image_format_gray),
+                                {177, 70, 275, 168},
+                                {{204, 101}, {247, 104}},
+                                {223, 141}};
+  return made;
+}
+
+// Wears glasses, and keeps her lips closed.
+inline const portrait& admiral() {
+  static const portrait made = {picture::photo("grace_hopper").converted(kob_image_format_gray),
+                                {170, 127, 360, 317},
+                                {{223, 192}, {306, 188}},
+                                {268, 279}};
+  return made;
+}
+
+}  // namespace kob::test
