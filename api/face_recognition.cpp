@@ -64,7 +64,12 @@ struct run_arguments {
 kob_err view_packed_luma(const kob_image& image, owned_image& buffer, plane<const uint8_t>& gray) {
   const bool has_luma = is_semi_planar(image.format) || image.format == kob_image_format_gray;
   const bool in_place = has_luma && row_stride(image) == image.width;
-  if (!in_place) KOB_PASS(kob_image_sample_gray(buffer.get(), &image, 1));
+  if (!in_place) {
+    // Left to itself, the sampling would make a buffer with padded rows.
+    KOB_PASS(kob_image_recreate(buffer.get(), image.width, image.height, image.width,
+                                kob_image_format_gray));
+    KOB_PASS(kob_image_sample_gray(buffer.get(), &image, 1));
+  }
   gray = luma_plane(in_place ? image : *buffer);
   return kob_success;
 }
