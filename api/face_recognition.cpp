@@ -138,7 +138,7 @@ void kob_face_recognition_destroy(kob_face_recognition* self) { destroy_owned(in
 
 kob_err kob_face_recognition_reset(kob_face_recognition* self) try {
   KOB_CHECK_ARG(self);
-  engine(self).reset();
+  engine(self).SartoFaceRecognizer_Init();
   return kob_success;
 }
 KOB_BARRIER
@@ -189,7 +189,7 @@ kob_err kob_face_recognition_run_in_image_with_rect(kob_face_recognition* self,
           "kob_image_sample_gray(&gray_image_buffer, image, 1)");
   std::array<face_region, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = run.region(i);
-  run.write(engine(self).process_image(gray, std::span(faces).first(num_faces)));
+  run.write(engine(self).SartoFaceRecognizer_ProcessImage(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
@@ -228,7 +228,7 @@ kob_err kob_face_recognition_run_in_preview_with_rect(kob_face_recognition* self
           "kob_image_sample_gray(&kob_fri->preview_image_buffer, image, 1)");
   std::array<preview_face, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = {run.region(i), tracking_ids[i]};
-  run.write(engine(self).process_frame(gray, std::span(faces).first(num_faces)));
+  run.write(engine(self).SartoFaceRecognizer_ProcessFrame(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
@@ -238,7 +238,7 @@ kob_err kob_face_recognition_register_facedata(kob_face_recognition* self,
   KOB_CHECK_ARG(self && facedata && facedata->data);
   face_database_node node = {facedata->face_id, facedata->person_id};
   std::memcpy(&node.feature, facedata->data, sizeof node.feature);
-  KOB_TRY(engine(self).register_face(node),
+  KOB_TRY(engine(self).SartoFaceRecognizer_RegisterFace_Feature(node),
           "SartoFaceRecognizer_RegisterFace_Feature(fr, facedata->data, facedata->person_id, "
           "facedata->face_id)");
   return kob_success;
@@ -272,12 +272,12 @@ KOB_BARRIER
 
 int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* self) {
   KOB_CHECK_ARG(self);
-  return engine(self).database().count_faces();
+  return engine(self).database().faces_in_database();
 }
 
 int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* self) {
   KOB_CHECK_ARG(self);
-  return engine(self).database().count_persons();
+  return engine(self).database().persons_in_database();
 }
 
 int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_face_recognition* self,
