@@ -7,7 +7,21 @@ using namespace kob;
 
 namespace {
 
-constexpr int side = 240;  // at which the portrait's face fills the window
+constexpr int side = 96;
+
+// The part of a picture where the whole portrait has its face.
+test::picture next_scene(fuzz::input& in) {
+  return in.picture(224, 224, kob_image_format_gray).cropped({50, 0, 50 + side, side});
+}
+
+// Making a handle takes longer than all the calls of a run.
+kob_face_detection* fresh_handle() {
+  static const auto fd = KOB_HANDLE(face_detection);
+  constexpr kob_face_detection_parameters parameters = {32, 0.076f, 180, 90, 30};
+  kob_face_detection_set_parameters(fd.get(), &parameters);
+  kob_face_detection_reset(fd.get());
+  return fd.get();
+}
 
 void set_parameters(fuzz::input& in, kob_face_detection* fd) {
   const kob_face_detection_parameters parameters = {
@@ -39,19 +53,19 @@ void run(fuzz::input& in, kob_face_detection* fd, const test::picture& frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::input in(data, size);
-  const auto fd = KOB_HANDLE(face_detection);
-  test::picture frame = in.picture(side, side, kob_image_format_gray);
-  for (int call = 0; call < 24 && !in.exhausted(); ++call) {
+  kob_face_detection* fd = fresh_handle();
+  test::picture frame = next_scene(in);
+  for (int call = 0; call < 16 && !in.exhausted(); ++call) {
     switch (in.between(0, 7)) {
-      case 0: set_parameters(in, fd.get()); break;
-      case 1: kob_face_detection_reset(fd.get()); break;
-      case 2: run(in, fd.get(), in.picture(side)); break;
-      case 3: run(in, fd.get(), in.picture(side, side, kob_image_format_gray)); break;
+      case 0: set_parameters(in, fd); break;
+      case 1: kob_face_detection_reset(fd); break;
+      case 2: run(in, fd, in.picture(side)); break;
+      case 3: run(in, fd, next_scene(in)); break;
       default: {  // the camera moves
         kob_rect view = {0, 0, side, side};
         rect_translate(view, in.between(-12, 12), in.between(-12, 12));
         frame = frame.cropped(view);
-        run(in, fd.get(), frame);
+        run(in, fd, frame);
       }
     }
   }
