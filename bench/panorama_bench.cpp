@@ -2,6 +2,7 @@
 #include <opencv2/stitching.hpp>
 
 #include "bench/comparison.h"
+#include "tests/support/handle.h"
 #include "tests/support/sweep.h"
 
 namespace kob::bench {
@@ -26,7 +27,7 @@ contenders stitching() {
   for (size_t i = 0; i < frames.size(); ++i) {
     cv::cvtColor(as_mat(frames[i]), photos[i], cv::COLOR_YUV2BGR_NV12);
   }
-  return {[frames, panorama = std::shared_ptr(make_panorama())] {
+  return {[frames, panorama = std::shared_ptr(KOB_HANDLE(panorama))] {
             const kob_panorama_parameters parameters = {70, lens.direction};
             checked(kob_panorama_reset(panorama.get()));
             checked(kob_panorama_set_parameters(panorama.get(), &parameters));
@@ -51,7 +52,7 @@ contenders detection() {
     cv::resize(as_mat(previews[i]).rowRange(0, lens.height), reduced[i], {320, 180});
     reduced[i].convertTo(reduced[i], CV_32F);
   }
-  const std::shared_ptr panorama = make_panorama();
+  const std::shared_ptr panorama = KOB_HANDLE(panorama);
   checked(kob_panorama_stitch_one_image(panorama.get(), previews[0].get(), nullptr));
   return {[previews, panorama, shown = 0]() mutable {
             kob_point offset;

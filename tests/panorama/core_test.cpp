@@ -51,8 +51,8 @@ picture plain_projection(const pano_image& src, frame_size size) {
 TEST(projection, equals_the_plain_loop) {
   for (const frame_size size : {frame_size{32, 16}, {46, 18}, {200, 122}, {64, 400}}) {
     const picture src = picture::noise(size.width, size.height, kob_image_format_nv12, 3);
-    cylindrical_projection projection;
-    ASSERT_TRUE(projection.prepare(size));
+    panorama_projection_tables projection;
+    ASSERT_TRUE(projection.build(size));
     const picture dst(size.width / 8 * 8, size.height, kob_image_format_nv12);
     projection.project(pano_image_wrap(*src), pano_image_wrap(*dst));
     EXPECT_TRUE(std::ranges::equal(std::span(dst->data, dst->width * dst->height),
@@ -99,7 +99,7 @@ TEST(alignment, finds_a_shift_well_away_from_the_expected_one) {
   panorama_pyramid second;
   ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
   ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
-  EXPECT_EQ(align(plan, first, second, {192, 0}), (kob_point{300, -30}));
+  EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
 }
 
 TEST(seam, follows_the_cheapest_way_that_is_not_barred) {

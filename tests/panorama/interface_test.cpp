@@ -1,6 +1,7 @@
 #include "module/engines/panorama/cpu/panorama_engine.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/capture.h"
+#include "tests/support/handle.h"
 #include "tests/support/log_capture.h"
 
 namespace kob::test {
@@ -27,7 +28,7 @@ class panorama_interface : public testing::Test {
                               "kob_panorama_stitch_one_image")}));
   }
 
-  panorama_handle owner = make_panorama();
+  handle<kob_panorama> owner = KOB_HANDLE(panorama);
   kob_panorama* panorama = owner.get();
   kob_point offset{};
   kob_panorama_direction direction = PANO_DIR_UNKNOWN;
@@ -75,6 +76,19 @@ TEST_F(panorama_interface, detection_finds_the_direction_and_then_the_frame) {
   }
 }
 
+TEST_F(panorama_interface, the_default_offset_does_not_depend_on_the_size_of_the_previews) {
+  const std::vector<picture> frames = even_sweep({160, 120}, 2);
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
+  const uint32_t without_previews = checksum(result);
+
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  ASSERT_EQ(stitch(frames[0]), kob_success);
+  ASSERT_EQ(detect({40, 30, nv12}), 0);
+  ASSERT_EQ(stitch_and_run(panorama, {frames[1]}, result), kob_success);
+  EXPECT_EQ(checksum(result), without_previews);
+}
+
 TEST(panorama_engine, strict_detection_wants_the_camera_near_the_expected_step) {
   const std::vector<picture> previews = slide(640, 96, {-10, 0}, 25);
   panorama::panorama_engine engine;
@@ -113,6 +127,21 @@ TEST_F(panorama_interface, a_full_capture_refuses_frames_and_ends_at_the_next_pr
   EXPECT_EQ(detect(frame), kob_err_invalid_status);
   EXPECT_EQ(kob_panorama_run(panorama, &result), kob_success);
   EXPECT_EQ(kob_panorama_run(panorama, &result), kob_err_invalid_status);
+}
+
+TEST_F(panorama_interface, a_reset_cancels_an_ended_capture_and_works_after_its_run) {
+  const picture frame = picture::noise(64, 48, nv12);
+  begin_capture(panorama, PANO_DIR_RIGHT, 50);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
+  ASSERT_EQ(detect(frame), 0);
+  constexpr kob_err code = kob_err_invalid_status;
+  log_capture log;
+  EXPECT_EQ(kob_panorama_reset(panorama), code);
+  EXPECT_EQ(log.take_errors(),
+            (lines{exception_line(code, "from cancel_processes()", "panorama_t::reset"),
+                   exception_line(code, "from self->panorama->reset()", "kob_panorama_reset")}));
+  EXPECT_EQ(kob_panorama_run(panorama, &result), code);
+  EXPECT_EQ(kob_panorama_reset(panorama), kob_success);
 }
 
 TEST_F(panorama_interface, calls_out_of_turn_are_refused) {
@@ -157,7 +186,8 @@ TEST_F(panorama_interface, unfit_frames_are_refused) {
 }
 
 TEST_F(panorama_interface, a_handle_without_an_engine_only_refuses) {
-  const panorama_handle empty = make_panorama(2);
+  const kob_config config = config_for_gpu(kob_panorama_get_default_config, 2);
+  const auto empty = KOB_HANDLE(panorama, &config);
   log_capture log;
   EXPECT_EQ(empty->max_num_images, 0);
   EXPECT_EQ(kob_panorama_reset(empty.get()), kob_err_invalid_status);
@@ -206,7 +236,7 @@ TEST(panorama_memory, ten_full_hd_frames_fit_in_70_megabytes) {
   const picture frame(1920, 1080, nv12);
   const kob_point step = {1920 * 4 / 10, 1080 / 10 + 4};  // plain frames land at (30 %, 0)
   const heap_monitor heap;
-  const panorama_handle panorama = make_panorama();
+  const handle<kob_panorama> panorama = KOB_HANDLE(panorama);
   begin_capture(panorama.get(), PANO_DIR_RIGHT);
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(kob_panorama_stitch_one_image(panorama.get(), frame.get(), &step), kob_success);
@@ -222,7 +252,7 @@ TEST(panorama_memory, a_refused_allocation_fails_the_call_and_spares_the_handle)
   fail_each_allocation([&](heap_monitor& heap) {
     kob_panorama* made = nullptr;
     const kob_err created = kob_panorama_create(nullptr, &made);
-    const panorama_handle panorama(made, kob_panorama_destroy);
+    const handle<kob_panorama> panorama(made, kob_panorama_destroy);
     ASSERT_EQ(created, heap.has_failed() ? kob_err_nomem : kob_success);
     if (!panorama) return;
 

@@ -28,14 +28,14 @@ class kernels : public testing::Test {
     upload(frame, input);
     ASSERT_EQ(projected.create(*gpu.device(), size_of(*frame), nv12), status::ok);
     ASSERT_EQ(resampler.init(size_of(*frame)), QD_SUCCESS);
-    ASSERT_EQ(resampler.project(projected, input.surface), QD_SUCCESS);
+    ASSERT_EQ(resampler.run_projection(projected, input.surface), QD_SUCCESS);
   }
 
   void profile(const picture& frame, const profile_aligner& aligner, profiled_frame& made) {
     project(frame, made.projected);
     ASSERT_TRUE(made.column_profile.allocate(frame->width));
     ASSERT_EQ(made.column_profile.create_buffer(*gpu.device()), QD_SUCCESS);
-    ASSERT_EQ(aligner.profile_columns(made), QD_SUCCESS);
+    ASSERT_EQ(aligner.run_horizontal_profiler(made), QD_SUCCESS);
   }
 
   runtime_double runtime;
@@ -58,7 +58,7 @@ TEST_F(kernels, rotation_and_half_size_equal_the_cpu_byte_for_byte) {
 
     device_image turned;
     ASSERT_EQ(turned.allocate(*gpu.device(), {height, width}, nv12), status::ok);
-    ASSERT_EQ(resampler.rotate90(turned, pano_image_wrap(*frame)), status::ok);
+    ASSERT_EQ(resampler.run_rotation_cw90(turned, pano_image_wrap(*frame)), status::ok);
     const picture cpu_turned(height, width, nv12);
     pano_image_rotate90(pano_image_wrap(*cpu_turned), pano_image_wrap(*frame));
     EXPECT_EQ(checksum(*turned), checksum(*cpu_turned)) << width;
@@ -67,7 +67,7 @@ TEST_F(kernels, rotation_and_half_size_equal_the_cpu_byte_for_byte) {
     pano_image_half_size(luma_plane(*cpu_half), luma_plane(*cpu_turned));
     surface_pair half;
     ASSERT_EQ(half.create(*gpu.device(), size_of(*cpu_half), kob_image_format_gray), status::ok);
-    ASSERT_EQ(resampler.halve(half, turned), QD_SUCCESS);
+    ASSERT_EQ(resampler.resize_half_gray(half, turned), QD_SUCCESS);
     EXPECT_EQ(checksum(*half.image), checksum(*cpu_half)) << width;
   }
 }
@@ -77,8 +77,8 @@ TEST_F(kernels, projection_agrees_with_the_cpu_in_luma_and_chroma) {
   surface_pair projected;
   project(frame, projected);
   const picture expected = frame;
-  cylindrical_projection projection;
-  ASSERT_TRUE(projection.prepare(size_of(*frame)));
+  panorama_projection_tables projection;
+  ASSERT_TRUE(projection.build(size_of(*frame)));
   projection.project(pano_image_wrap(*frame), pano_image_wrap(*expected));
   EXPECT_LT(mean_difference(luma_plane(*projected.image), luma_plane(*expected)), 1.5);
   EXPECT_LT(mean_difference(chroma_plane(*projected.image), chroma_plane(*expected)), 1.5);
@@ -122,8 +122,9 @@ pano_status compose_plain_frames(frame_size size, const std::vector<kob_point>& 
   EXPECT_EQ(canvas.start(pano_image_wrap(*frame)), status::ok);
   std::ranges::fill(frame.bytes(), 192);
   for (const kob_point offset : offsets) {
-    EXPECT_EQ(canvas.add(pano_image_wrap(*frame), offset, luma_plane(*half), luma_plane(*half)),
-              status::ok);
+    EXPECT_EQ(
+        canvas.blend_frame(pano_image_wrap(*frame), offset, luma_plane(*half), luma_plane(*half)),
+        status::ok);
   }
   return canvas.crop_into(out);
 }

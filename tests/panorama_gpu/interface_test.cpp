@@ -2,18 +2,14 @@
 
 #include "tests/support/allocation_failure.h"
 #include "tests/support/capture.h"
+#include "tests/support/handle.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/runtime_double.h"
 
 namespace kob::test {
 namespace {
 
-kob_err create_on_gpu(kob_panorama** out) {
-  kob_config config;
-  kob_panorama_get_default_config(&config);
-  config.acceleration.enable_gpu = kob_true;
-  return kob_panorama_create(&config, out);
-}
+const kob_config on_gpu = config_for_gpu(kob_panorama_get_default_config);
 
 // A downward sweep takes every kernel.
 kob_err capture(kob_panorama* panorama, kob_image& result) {
@@ -23,13 +19,13 @@ kob_err capture(kob_panorama* panorama, kob_image& result) {
 }
 
 TEST(gpu_panorama_on_the_real_runtime, sweeps_in_every_direction_show_the_scene) {
-  expect_true_panoramas(make_panorama(kob_true).get());
+  expect_true_panoramas(KOB_HANDLE(panorama, &on_gpu).get());
 }
 
 class gpu_panorama : public testing::Test {
  protected:
   runtime_double runtime;
-  panorama_handle owner = make_panorama(kob_true);
+  handle<kob_panorama> owner = KOB_HANDLE(panorama, &on_gpu);
   kob_panorama* panorama = owner.get();
   kob_image result{};
 };
@@ -117,7 +113,7 @@ TEST(gpu_panorama_create, says_why_the_device_did_not_come_up) {
     each.spoil(runtime);
     log_capture log;
     kob_panorama* made = nullptr;
-    EXPECT_EQ(create_on_gpu(&made), code);
+    EXPECT_EQ(kob_panorama_create(&on_gpu, &made), code);
     EXPECT_EQ(made, nullptr);
     lines errors = log.take_errors();
     if (!runtime.installed) errors.erase(errors.begin(), errors.begin() + 2);  // the loader's own
@@ -137,7 +133,7 @@ TEST(gpu_panorama_create, a_refused_allocation_fails_the_call_and_leaks_nothing)
   runtime.version = 100;
   fail_each_allocation([&](heap_monitor& heap) {
     kob_panorama* made = nullptr;
-    kob_err outcome = create_on_gpu(&made);
+    kob_err outcome = kob_panorama_create(&on_gpu, &made);
     kob_image result;
     if (outcome == kob_success) outcome = capture(made, result);
     EXPECT_EQ(outcome != kob_success, heap.has_failed());

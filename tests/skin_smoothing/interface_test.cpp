@@ -151,10 +151,13 @@ struct run_arguments {
   int num_rois = 0;
   const kob_rect* rois = nullptr;
 
-  void use(const kob_rect& roi, int count = 1) {
-    rect = roi;
+  void use_count(int count) {
     num_rois = count;
     rois = &rect;
+  }
+  void use_rect(int left, int top, int right, int bottom) {
+    rect = {left, top, right, bottom};
+    use_count(1);
   }
   void set_both(int32_t kob_image::*field, int32_t value) { input.*field = result.*field = value; }
   void shrink(kob_image_format format) {
@@ -176,24 +179,12 @@ TEST(SkinSmoothing, ARefusedRunNamesItsCauseAndWritesNothing) {
     kob_err code = invalid;
   } cases[] = {
       {[](auto& a) { a.num_rois = 2; }, interface_run, 1},
-      {[](auto& a) { a.use({}, 0); }, interface_run, 1},
-      {[](auto& a) { a.use({}, -1); }, engine_run},
-      {[](auto& a) {
-         a.use({0, 0, 160, 10});
-       },
-       engine_run},
-      {[](auto& a) {
-         a.use({0, 0, 10, 130});
-       },
-       engine_run},
-      {[](auto& a) {
-         a.use({-1, 0, 10, 10});
-       },
-       engine_run},
-      {[](auto& a) {
-         a.use({0, -1, 10, 10});
-       },
-       engine_run},
+      {[](auto& a) { a.use_count(0); }, interface_run, 1},
+      {[](auto& a) { a.use_count(-1); }, engine_run},
+      {[](auto& a) { a.use_rect(0, 0, 160, 10); }, engine_run},
+      {[](auto& a) { a.use_rect(0, 0, 10, 130); }, engine_run},
+      {[](auto& a) { a.use_rect(-1, 0, 10, 10); }, engine_run},
+      {[](auto& a) { a.use_rect(0, -1, 10, 10); }, engine_run},
       {[](auto& a) { a.result.rotation = 90; }, engine_run},
       {[](auto& a) { a.result.stride -= 4; }, engine_run},
       {[](auto& a) { a.input.data = nullptr; }, engine_run},

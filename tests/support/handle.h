@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -7,17 +8,27 @@
 
 namespace kob::test {
 
+// What a destroy answers, if anything, is ignored.
 template <typename Family>
-using handle = std::unique_ptr<Family, void (*)(Family*)>;
+using handle = std::unique_ptr<Family, std::function<void(Family*)>>;
 
 // A family's handle that destroys itself. Throws when the create fails.
 template <typename Family>
-handle<Family> make_handle(kob_err (*create)(const kob_config*, Family**), void (*destroy)(Family*),
+handle<Family> make_handle(kob_err (*create)(const kob_config*, Family**), auto destroy,
                            const kob_config* config = nullptr) {
   Family* made = nullptr;
   const kob_err result = create(config, &made);
   if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
   return {made, destroy};
+}
+
+// A family's default configuration, with `acceleration.enable_gpu` set.
+inline kob_config config_for_gpu(kob_err (*get_default)(kob_config*),
+                                 kob_bool enable_gpu = kob_true) {
+  kob_config config;
+  get_default(&config);
+  config.acceleration.enable_gpu = enable_gpu;
+  return config;
 }
 
 }  // namespace kob::test

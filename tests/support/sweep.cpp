@@ -85,15 +85,6 @@ picture halved(const kob_image& image) {
 
 }  // namespace
 
-panorama_handle make_panorama(kob_bool on_gpu) {
-  kob_config config;
-  kob_panorama_get_default_config(&config);
-  config.acceleration.enable_gpu = on_gpu;
-  kob_panorama* made = nullptr;
-  checked(kob_panorama_create(&config, &made));
-  return {made, kob_panorama_destroy};
-}
-
 double camera::focal_length() const { return length() / 2.0 / std::tan(25 * degree); }
 
 double camera::radius() const {

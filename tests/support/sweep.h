@@ -1,18 +1,12 @@
 // Sweeps of a simulated camera, and how well a panorama agrees with the world that it saw.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "kob/panorama.h"
 #include "tests/support/picture.h"
 
 namespace kob::test {
-
-using panorama_handle = std::unique_ptr<kob_panorama, decltype(&kob_panorama_destroy)>;
-
-// Throws when the create fails.
-panorama_handle make_panorama(kob_bool on_gpu = kob_false);
 
 // It sees 50 degrees along the sweep. For a vertical sweep it is held on its side, so that the
 // panorama, which comes back turned, shows the scene upright.

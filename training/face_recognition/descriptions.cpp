@@ -21,6 +21,11 @@ struct workspace {
 
 // The set is soft and evenly lit; cameras give crisper, noisier and shadier faces as well.
 void vary_looks(cv::Mat& gray, cv::RNG& random) {
+  if (happens(0.7, random)) {
+    constexpr point nose = {96, 102};
+    const auto shift = static_cast<float>(random.gaussian(4));
+    turn_head(gray, nose, {shift, static_cast<float>(random.gaussian(2.5))});
+  }
   if (happens(0.3, random)) {
     cv::Mat soft = gray.clone();
     blur(soft, 1);

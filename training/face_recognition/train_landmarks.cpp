@@ -35,9 +35,9 @@ struct settings {
   fs::path out = "models";
   unsigned seed = 1;
   int samples = 80000;
-  double ridge = 3e-5;
-  double shake = 1.5;
-  int careful_weight = 3;
+  double ridge = 1.5e-5;
+  double bending = 2;
+  int careful_weight = 8;
   bool validate = false;
 };
 
@@ -86,13 +86,14 @@ face_shape mean_shape_of(const faces& all) {
 }
 
 // Mostly near upright, and now and then close to the picture's edge.
-boxed_face varied(boxed_face face, cv::RNG& random) {
+boxed_face varied(boxed_face face, double bending, cv::RNG& random) {
   const double roll = happens(0.06, random) ? random.uniform(-180.0, 180.0) : random.gaussian(6);
   const double scale = random.uniform(0.75, 1.15);
   const auto side = static_cast<int>(scale * (happens(0.1, random) ? 150 : 200));
   const similarity_transform move = centring(fld_shape_centroid(face.shape), side, roll, scale);
   face.gray = warped(face.gray, move, side);
   face.shape = fld_apply_fit(face.shape, move);
+  if (happens(0.8, random)) bend(face.gray, face.shape, bending * scale, random);
   if (auto& box = face.detected) box = {move(box->centre), box->side * scale, box->roll + roll};
   if (happens(0.5, random)) degrade(face.gray, 1.2, random);
   return face;
@@ -117,28 +118,15 @@ face_shape target_in_crop(const face_shape& shape, const fld_crop_transform& tra
                              excess);
 }
 
-// The stages do better on the faces they were trained on than on others. This makes up for it.
-face_shape shaken(face_shape shape, double pixels, cv::RNG& random) {
-  const auto noise = [&](double deviation) {
-    return static_cast<float>(random.gaussian(deviation));
-  };
-  const double amount = pixels * random.uniform(0.0, 1.0);
-  const point centroid = fld_shape_centroid(shape);
-  shape = fld_apply_fit(shape, {centroid, centroid + point{noise(amount), noise(amount)},
-                                1 + noise(amount / 60), noise(amount / 60)});
-  for (point& p : shape) p = p + point{noise(amount / 2), noise(amount / 2)};
-  return shape;
-}
-
 // Fills one column of each matrix. A sample weighs less the further off it is, as the aim is the
 // mean distance and not its square.
-void draw_sample(const boxed_face& original, const landmark_model& model, double shake,
+void draw_sample(const boxed_face& original, const landmark_model& model, double bending,
                  cv::RNG& random, fld_core& core, Eigen::Ref<vector> input,
                  Eigen::Ref<vector> output) {
-  const boxed_face face = varied(original, random);
+  const boxed_face face = varied(original, bending, random);
   const auto found = regress_in_crop(core, model, as_plane(face.gray), start_for(face, random));
   if (!found) return;
-  const face_shape present = model.stages.empty() ? *found : shaken(*found, shake, random);
+  const face_shape& present = *found;
   const face_shape truth = target_in_crop(face.shape, core.crop.transform());
   fld_extract_features(core.crop, present, core.features);
 
@@ -179,7 +167,7 @@ regression_stage train_stage(const faces& all, const landmark_model& model, cons
 #pragma omp for schedule(dynamic, 16)
       for (int i = 0; i < batch; ++i) {
         cv::RNG random = random_stream(s.seed, model.stages.size() * s.samples + first + i);
-        draw_sample(all[(first + i) % all.size()], model, s.shake, random, *core, inputs.col(i),
+        draw_sample(all[(first + i) % all.size()], model, s.bending, random, *core, inputs.col(i),
                     outputs.col(i));
       }
     }
@@ -241,7 +229,7 @@ int main(int argc, char** argv) {
           .option("--seed", s.seed, "Of the variations")
           .option("--samples", s.samples, "Variations for each stage")
           .option("--ridge", s.ridge, "The penalty on the weights, for each sample")
-          .option("--shake", s.shake, "Crop pixels by which shapes are disturbed between stages")
+          .option("--bending", s.bending, "Pixels by which faces are bent")
           .option("--careful-weight", s.careful_weight, "How often the best-labelled faces count")
           .option("--validate", s.validate, "Keep the fifth that is reported on out of training")
           .parse(argc, argv);

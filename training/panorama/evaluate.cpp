@@ -2,6 +2,7 @@
 #include <array>
 #include <random>
 
+#include "tests/support/handle.h"
 #include "tests/support/sweep.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
@@ -132,8 +133,9 @@ int evaluate(int argc, char** argv) {
     run.scenes.emplace_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
   }
   run.cases = sweep_cases(first_scene);
-  run.score_sweeps("CPU", make_panorama().get());
-  const panorama_handle on_gpu = make_panorama(kob_true);
+  run.score_sweeps("CPU", KOB_HANDLE(panorama).get());
+  const kob_config config = config_for_gpu(kob_panorama_get_default_config);
+  const auto on_gpu = KOB_HANDLE(panorama, &config);
   run.score_sweeps("GPU", on_gpu.get());
   run.score_offsets(on_gpu.get());
   return run.card.exit_code();

@@ -5,8 +5,9 @@
  *
  * Frames are projected onto a cylinder, aligned by translation, and blended along the seams where
  * they differ least. The lens is taken to see about 50 degrees along the sweep. Exposure is not
- * evened out, so lock it for the capture. Detection follows a camera that turns by less than 6 %
- * of the frame's longer side from one preview to the next.
+ * evened out, so lock it for the capture. Keep the turn from one preview to the next under 4 % of
+ * the frame's longer side: detection never follows more than 6.5 %, and well before that it may
+ * settle on a subject that the camera tracks. Motion that it has lost is not made up, nor reported.
  *
  * With `acceleration.enable_gpu` the projection and the alignment run on an OpenCL device. That
  * engine does not use the offsets it is given: **it aligns only steps of 15 to 55 % of the width**

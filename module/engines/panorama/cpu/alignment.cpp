@@ -29,8 +29,8 @@ void search(const alignment_plan& plan, const panorama_pyramid& first,
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
-      const int32_t score = match_score(first.at_depth(depth), second.at_depth(depth), {x, y},
-                                        plan.margin >> depth, shift);
+      const int32_t score = panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
+                                                      {x, y}, plan.margin >> depth, shift);
       if (score > best.score) best = {{x, y}, score};
     }
   }
@@ -69,8 +69,8 @@ bool panorama_pyramid::build(plane<const uint8_t> projected, const alignment_pla
   return true;
 }
 
-int32_t match_score(plane<const uint8_t> first, plane<const uint8_t> second, kob_point offset,
-                    int margin, int shift) {
+int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
+                                  kob_point offset, int margin, int shift) {
   const kob_rect compared = {margin, 0, first.width - offset.x - margin,
                              first.height - std::abs(offset.y)};
   if (rect_is_empty(compared)) return 0;
@@ -86,8 +86,8 @@ int32_t match_score(plane<const uint8_t> first, plane<const uint8_t> second, kob
   return saturate_to_int32(sums.ab < 0 ? -squared : squared);
 }
 
-kob_point align(const alignment_plan& plan, const panorama_pyramid& first,
-                const panorama_pyramid& second, kob_point expected) {
+kob_point panorama_core_align(const alignment_plan& plan, const panorama_pyramid& first,
+                              const panorama_pyramid& second, kob_point expected) {
   kob_rect window = plan.search;
   rect_translate(window, expected.x, expected.y);
   window = {window.left >> plan.depth, window.top >> plan.depth, window.right >> plan.depth,

@@ -35,12 +35,12 @@ class panorama_pyramid {
 
 // The squared correlation of the overlap when `second` lies at `offset` in `first`, with its sign,
 // in Q28; 0 for no overlap or a flat one. Both are pyramid levels; `offset.x` is not negative.
-int32_t match_score(plane<const uint8_t> first, plane<const uint8_t> second, kob_point offset,
-                    int margin, int shift);
+int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
+                                  kob_point offset, int margin, int shift);
 
 // Where `second` lies in `first`, never to its left. When the search window misses `first`
 // altogether, the answer is one whole frame across and down.
-kob_point align(const alignment_plan& plan, const panorama_pyramid& first,
-                const panorama_pyramid& second, kob_point expected);
+kob_point panorama_core_align(const alignment_plan& plan, const panorama_pyramid& first,
+                              const panorama_pyramid& second, kob_point expected);
 
 }  // namespace kob::panorama

@@ -12,13 +12,13 @@ pano_status panorama_core::init(frame_size size, kob_image_format format, bool r
   format_ = format;
   rightward_ = rightward;
   plan_ = plan_alignment(size, overlap_percent);
-  return projection_.prepare(size) ? status::ok : status::no_memory;
+  return tables_.build(size) ? status::ok : status::no_memory;
 }
 
 pano_status panorama_core::add_input(const pano_image& frame, int index, kob_point expected) {
-  KOB_PASS(pano_image_create(projected_[index], projection_.output_size(), format_));
-  const pano_image projected = pano_image_wrap(*projected_[index]);
-  projection_.project(frame, projected);
+  KOB_PASS(pano_image_create(pProject_[index], tables_.output_size(), format_));
+  const pano_image projected = pano_image_wrap(*pProject_[index]);
+  tables_.project(frame, projected);
 
   std::swap(previous_pyramid_, pyramid_);
   if (!pyramid_.build(projected.luma, plan_)) return status::no_memory;
@@ -26,10 +26,11 @@ pano_status panorama_core::add_input(const pano_image& frame, int index, kob_poi
 
   // The search looks to the right only, so a leftward sweep is aligned from new to old.
   if (rightward_) {
-    offsets_[index] = align(plan_, previous_pyramid_, pyramid_, expected);
+    align_results_[index] = panorama_core_align(plan_, previous_pyramid_, pyramid_, expected);
   } else {
-    offsets_[index - 1] = align(plan_, pyramid_, previous_pyramid_,
-                                saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
+    align_results_[index - 1] =
+        panorama_core_align(plan_, pyramid_, previous_pyramid_,
+                            saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
   }
   return status::ok;
 }
@@ -38,26 +39,26 @@ pano_status panorama_core::panorama(int count, owned_image& out) {
   constexpr const char* function = "panorama_core_panorama";
   PANO_DEBUG(function, "start synthesis %d image(s), (size: %dx%d)", count, size_.width,
              size_.height);
-  projection_ = {};
+  tables_ = {};
   previous_pyramid_ = {};
   pyramid_ = {};
   if (!rightward_) {
-    std::reverse(projected_.begin(), projected_.begin() + count);
-    std::reverse(offsets_.begin(), offsets_.begin() + count);
+    std::reverse(pProject_.begin(), pProject_.begin() + count);
+    std::reverse(align_results_.begin(), align_results_.begin() + count);
   }
 
-  const int kept = count_level_frames(std::span(offsets_).first(count), size_.height);
+  const int kept = count_level_frames(std::span(align_results_).first(count), size_.height);
   if (kept < count) {
     PANO_DEBUG(function, "Actual # of image in synthesis is %d. (ignored after)", kept);
   }
   if (kept > 1) {
-    return compose(std::span(projected_).first(kept), std::span(offsets_).first(kept),
+    return compose(std::span(pProject_).first(kept), std::span(align_results_).first(kept),
                    blend_band(size_.width), out);
   }
   const int first_captured = rightward_ ? 0 : count - 1;
   PANO_DEBUG(function, "saving pProject[%d]", first_captured);
   PANO_DEBUG(function, "Exiting synthesis: pi->g_nCount(%d) == 1", kept);
-  out = std::move(projected_[first_captured]);
+  out = std::move(pProject_[first_captured]);
   return status::ok;
 }
 

@@ -24,12 +24,12 @@ class panorama_core {
   frame_size size_;
   kob_image_format format_ = kob_image_format_nv12;
   bool rightward_ = true;
-  cylindrical_projection projection_;
+  panorama_projection_tables tables_;
   alignment_plan plan_;
   panorama_pyramid previous_pyramid_;
   panorama_pyramid pyramid_;
-  std::array<owned_image, max_frames> projected_;
-  std::array<kob_point, max_frames> offsets_{};  // of each frame from its left neighbour
+  std::array<owned_image, max_frames> pProject_;
+  std::array<kob_point, max_frames> align_results_{};  // of each frame from its left neighbour
 };
 
 }  // namespace kob::panorama

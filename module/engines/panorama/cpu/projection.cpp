@@ -29,7 +29,7 @@ plane<T> outward_half(plane<T> whole, bool upper) {
 
 }  // namespace
 
-bool cylindrical_projection::prepare(frame_size size) {
+bool panorama_projection_tables::build(frame_size size) {
   const int width = size.width / run_length * run_length;
   if (!source_columns_.allocate(width) || !source_rows_.allocate(width, size.height / 2) ||
       !runs_.allocate(width / run_length) || !stretched_.allocate(width, size.height / 2)) {
@@ -40,7 +40,7 @@ bool cylindrical_projection::prepare(frame_size size) {
   return true;
 }
 
-void cylindrical_projection::fill_positions() {
+void panorama_projection_tables::fill_positions() {
   const plane<int32_t> rows = source_rows_.view();
   const int centre = rows.width / 2;
   const uint32_t focal = focal_length(rows.width) * position_one;
@@ -62,7 +62,7 @@ void cylindrical_projection::fill_positions() {
   }
 }
 
-void cylindrical_projection::fill_runs() {
+void panorama_projection_tables::fill_runs() {
   const int32_t* position = source_columns_.data();
   for (column_run& run : runs_) {
     run.window = std::min(*position / position_one, source_rows_.width() - window_length);
@@ -75,7 +75,7 @@ void cylindrical_projection::fill_runs() {
   }
 }
 
-void cylindrical_projection::project(const pano_image& src, const pano_image& dst) {
+void panorama_projection_tables::project(const pano_image& src, const pano_image& dst) {
   const int half_height = source_rows_.height();
   // Where both halves claim the middle chroma row, the upper one stays.
   for (const bool upper : {false, true}) {
@@ -87,13 +87,13 @@ void cylindrical_projection::project(const pano_image& src, const pano_image& ds
   }
 }
 
-void cylindrical_projection::project_luma_half(plane<const uint8_t> src, plane<uint8_t> dst) {
+void panorama_projection_tables::project_luma_half(plane<const uint8_t> src, plane<uint8_t> dst) {
   stretch_rows(src, runs_, stretched_.view());
   bend_columns(stretched_.view(), source_rows_.view(), dst);
 }
 
-void cylindrical_projection::project_chroma_row(plane<const uint8_t> src, uint8_t* dst, int j,
-                                                bool upper) const {
+void panorama_projection_tables::project_chroma_row(plane<const uint8_t> src, uint8_t* dst, int j,
+                                                    bool upper) const {
   const int width = source_rows_.width();
   const int half_height = source_rows_.height();
   const int32_t* columns = source_columns_.data();

@@ -7,10 +7,10 @@ namespace kob::panorama {
 
 // Projects frames onto the cylinder of the sweep. The output pixel at (i, j) from the centre shows
 // the source at focal length × (i, j) / sqrt(radius² − i²): bilinear for luma, nearest for chroma.
-class cylindrical_projection {
+class panorama_projection_tables {
  public:
   // For a size that fits_core() accepts. False when memory ran out.
-  [[nodiscard]] bool prepare(frame_size size);
+  [[nodiscard]] bool build(frame_size size);
 
   // The width is rounded down to whole runs.
   frame_size output_size() const { return {source_rows_.width(), 2 * source_rows_.height()}; }

@@ -40,8 +40,9 @@ void bar_previous_band(panorama_seam& seam, kob_point offset, const panorama_sea
   }
 }
 
-pano_status find_seams(std::span<const owned_image> frames, std::span<const kob_point> offsets,
-                       int margin, seam_list& seams) {
+pano_status panorama_core_find_seams(std::span<const owned_image> frames,
+                                     std::span<const kob_point> offsets, int margin,
+                                     seam_list& seams) {
   seam_finder finder;
   for (size_t j = 1; j < frames.size(); ++j) {
     if (offsets[j].x >= frames[j]->width) return status::not_supported;
@@ -55,9 +56,9 @@ pano_status find_seams(std::span<const owned_image> frames, std::span<const kob_
 }
 
 // `top` is the row of the first frame that the canvas starts with.
-void blend(const pano_image& canvas, std::span<const owned_image> frames,
-           std::span<const kob_point> offsets, const seam_list& seams, int top,
-           const auto& blender) {
+void panorama_core_blend(const pano_image& canvas, std::span<const owned_image> frames,
+                         std::span<const kob_point> offsets, const seam_list& seams, int top,
+                         const auto& blender) {
   const pano_image first = pano_image_wrap(*frames[0]);
   pano_image_copy(
       first.cropped({0, top, std::min(first.width(), canvas.width()), top + canvas.height()}),
@@ -85,7 +86,7 @@ int count_level_frames(std::span<const kob_point> offsets, int height) {
 pano_status compose(std::span<const owned_image> frames, std::span<const kob_point> offsets,
                     int margin, owned_image& out) {
   seam_list seams;
-  KOB_PASS(find_seams(frames, offsets, margin, seams));
+  KOB_PASS(panorama_core_find_seams(frames, offsets, margin, seams));
 
   trail corners;
   for (const kob_point offset : offsets) corners.step(offset);
@@ -98,9 +99,9 @@ pano_status compose(std::span<const owned_image> frames, std::span<const kob_poi
   const pano_image canvas = pano_image_wrap(*out);
   pano_image_fill_black(canvas);
   if (fast_blender::serves(margin)) {
-    blend(canvas, frames, offsets, seams, corners.lowest, fast_blender{margin});
+    panorama_core_blend(canvas, frames, offsets, seams, corners.lowest, fast_blender{margin});
   } else {
-    blend(canvas, frames, offsets, seams, corners.lowest, generic_blender{margin});
+    panorama_core_blend(canvas, frames, offsets, seams, corners.lowest, generic_blender{margin});
   }
   return status::ok;
 }

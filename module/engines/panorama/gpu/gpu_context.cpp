@@ -19,12 +19,12 @@ QdStatus thread_grid::create(QdDevice& device, frame_size area, frame_size tile)
 }
 
 pano_status gpu_context::open() {
-  if (bring_up()) return status::ok;
+  if (create_gpk_device()) return status::ok;
   kob_log_error("GPK device creation error\n");
   return status::not_supported;
 }
 
-bool gpu_context::bring_up() {
+bool gpu_context::create_gpk_device() {
   const auto passes = [](QdStatus outcome, const char* line) {
     return logged(outcome, line) == QD_SUCCESS;
   };

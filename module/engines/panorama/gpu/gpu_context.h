@@ -39,7 +39,7 @@ class gpu_context {
   QdStatus run(QdKernel& kernel, const thread_grid& grid, const run_lines& lines = {}) const;
 
  private:
-  bool bring_up();
+  bool create_gpk_device();
 
   gpk::device device_;
   QdQueue* queue_ = nullptr;

@@ -85,8 +85,8 @@ bool growing_canvas::find_seam(kob_point offset, plane<const uint8_t> last_half,
   return true;
 }
 
-pano_status growing_canvas::add(const pano_image& frame, kob_point offset,
-                                plane<const uint8_t> last_half, plane<const uint8_t> half) {
+pano_status growing_canvas::blend_frame(const pano_image& frame, kob_point offset,
+                                        plane<const uint8_t> last_half, plane<const uint8_t> half) {
   if (!find_seam(offset, last_half, half)) return status::no_memory;
   offset_ = offset;
   corner_ = {corner_.x + offset.x, corner_.y + offset.y};

@@ -16,8 +16,8 @@ class growing_canvas {
 
   // `offset` is from the last frame, which this one overlaps. The halves are the reduced luma of
   // the two. After a failure the picture is as it was.
-  pano_status add(const pano_image& frame, kob_point offset, plane<const uint8_t> last_half,
-                  plane<const uint8_t> half);
+  pano_status blend_frame(const pano_image& frame, kob_point offset, plane<const uint8_t> last_half,
+                          plane<const uint8_t> half);
 
   // Cuts the picture, in place, to the rows that all frames cover, and gives it away.
   pano_status crop_into(owned_image& out);

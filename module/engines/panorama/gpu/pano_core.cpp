@@ -35,7 +35,7 @@ pano_status PanoCore::initialise_slot(slot& made) {
 pano_status PanoCore::turn_into_work_image(const pano_image& frame,
                                            kob_panorama_direction direction) {
   if (is_vertical(direction)) {
-    KOB_PASS(resampler_.rotate90(work_image_, frame));
+    KOB_PASS(resampler_.run_rotation_cw90(work_image_, frame));
   } else {
     pano_image_copy(frame, pano_image_wrap(*work_image_));
   }
@@ -44,10 +44,10 @@ pano_status PanoCore::turn_into_work_image(const pano_image& frame,
 }
 
 QdStatus PanoCore::prepare(const slot& current) const {
-  KOB_PASS(logged(resampler_.project(current.projected, input_surface_),
+  KOB_PASS(logged(resampler_.run_projection(current.projected, input_surface_),
                   "PanoCore_AddInput_Error_Exit\n"));
-  KOB_PASS(resampler_.halve(current.half_gray, current.projected.image));
-  return aligner_.profile_columns(current);
+  KOB_PASS(resampler_.resize_half_gray(current.half_gray, current.projected.image));
+  return aligner_.run_horizontal_profiler(current);
 }
 
 pano_status PanoCore::add_input(const pano_image& frame, kob_panorama_direction direction,
@@ -62,8 +62,8 @@ pano_status PanoCore::add_input(const pano_image& frame, kob_panorama_direction 
   if (index == 0) return canvas_.start(projected);
   kob_point offset{};
   KOB_PASS(aligner_.align(previous, current, offset));
-  return canvas_.add(projected, offset, luma_plane(*previous.half_gray.image),
-                     luma_plane(*current.half_gray.image));
+  return canvas_.blend_frame(projected, offset, luma_plane(*previous.half_gray.image),
+                             luma_plane(*current.half_gray.image));
 }
 
 }  // namespace kob::panorama

@@ -12,7 +12,7 @@ constexpr int max_candidates = 512;
 
 // Shares of the frame.
 constexpr float column_profile_top = 0.2f;
-constexpr float row_profile_bottom = 0.9f;  // no row below it is compared
+constexpr float row_profile_bottom = 0.9f;  // the rows below it keep a blank profile
 constexpr float compared_length = 0.5f;
 
 // The first of the cheapest; 0 when none is a match at all.
@@ -29,7 +29,7 @@ int best_candidate(const element_buffer& costs, int count) {
 
 }  // namespace
 
-bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size); }
+bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size, 0); }
 
 QdStatus element_buffer::create_buffer(QdDevice& device) {
   return device.CreateBuffer(memory_.size(), memory_.data(), buffer_.from(device));
@@ -68,7 +68,7 @@ QdStatus profile_aligner::init(frame_size size) {
   return create("align1DBuffer", align_kernel_);
 }
 
-QdStatus profile_aligner::profile_columns(const profiled_frame& frame) const {
+QdStatus profile_aligner::run_horizontal_profiler(const profiled_frame& frame) const {
   thread_grid grid;
   KOB_PASS(logged(grid.create(device_, {size_.width, 1}, {lines_per_thread, 1}),
                   "_panoGPKRunHorizontalProfiler:: QD CreateThreadSpace error"));
@@ -82,8 +82,8 @@ pano_status profile_aligner::align(const profiled_frame& previous, const profile
                                    kob_point& offset) const {
   static constexpr axis horizontal = {"horizontal", 0, 0.15f, 0.55f};
   static constexpr axis vertical = {"vertical", 0.3f, 0.2f, 0.4f};
-  KOB_PASS(find_shift(horizontal, size_.width, previous.column_profile, current.column_profile,
-                      offset.x));
+  KOB_PASS(run_1d_alignment(horizontal, size_.width, previous.column_profile,
+                            current.column_profile, offset.x));
 
   element_buffer previous_rows;
   element_buffer current_rows;
@@ -92,9 +92,9 @@ pano_status profile_aligner::align(const profiled_frame& previous, const profile
   gpk::handle<QdTask> task;
   KOB_PASS(logged(device_.CreateTask(task.from(device_)), run_lines{}.create_task));
   const int shared_columns = size_.width - offset.x;
-  KOB_PASS(enqueue_row_profile(*task, previous, offset.x, shared_columns, previous_rows));
-  KOB_PASS(enqueue_row_profile(*task, current, 0, shared_columns, current_rows));
-  return find_shift(vertical, size_.height, previous_rows, current_rows, offset.y);
+  KOB_PASS(run_vertical_profiler(*task, previous, offset.x, shared_columns, previous_rows));
+  KOB_PASS(run_vertical_profiler(*task, current, 0, shared_columns, current_rows));
+  return run_1d_alignment(vertical, size_.height, previous_rows, current_rows, offset.y);
 }
 
 pano_status profile_aligner::create_scratch(element_buffer& made, int count) const {
@@ -104,9 +104,9 @@ pano_status profile_aligner::create_scratch(element_buffer& made, int count) con
 }
 
 // Nothing waits: the alignment comes after it in the queue.
-QdStatus profile_aligner::enqueue_row_profile(QdTask& task, const profiled_frame& frame,
-                                              int first_column, int columns,
-                                              const element_buffer& profile) const {
+QdStatus profile_aligner::run_vertical_profiler(QdTask& task, const profiled_frame& frame,
+                                                int first_column, int columns,
+                                                const element_buffer& profile) const {
   constexpr uint32_t id_position = 4;
   const int threads =
       divide_rounding_up(share_of(size_.height, row_profile_bottom), lines_per_thread);
@@ -123,9 +123,9 @@ QdStatus profile_aligner::enqueue_row_profile(QdTask& task, const profiled_frame
   return logged(gpu_.queue().Enqueue(&task, done.from(gpu_.queue()), nullptr), run_lines{}.enqueue);
 }
 
-pano_status profile_aligner::find_shift(const axis& along, int extent,
-                                        const element_buffer& previous,
-                                        const element_buffer& current, int32_t& shift) const {
+pano_status profile_aligner::run_1d_alignment(const axis& along, int extent,
+                                              const element_buffer& previous,
+                                              const element_buffer& current, int32_t& shift) const {
   const int anchor = share_of(extent, along.anchor);
   const candidate_range range =
       candidates_between(share_of(extent, along.low), share_of(extent, along.high));

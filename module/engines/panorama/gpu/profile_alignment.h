@@ -9,7 +9,7 @@ namespace kob::panorama {
 // A profile, or the costs of candidates: elements of 16 bytes that the kernels define.
 class element_buffer {
  public:
-  // False when memory ran out.
+  // Of zeros. False when memory ran out.
   [[nodiscard]] bool allocate(int count);
   QdStatus create_buffer(QdDevice& device);
 
@@ -46,7 +46,7 @@ class profile_aligner {
   // For projected frames of that size.
   QdStatus init(frame_size size);
 
-  QdStatus profile_columns(const profiled_frame& frame) const;
+  QdStatus run_horizontal_profiler(const profiled_frame& frame) const;
 
   // Where `current` lies in `previous`: 15 to 55 % of the width across, and within 10 % of the
   // height. Both have their column profiles.
@@ -57,10 +57,10 @@ class profile_aligner {
   struct axis;
 
   pano_status create_scratch(element_buffer& made, int count) const;
-  QdStatus enqueue_row_profile(QdTask& task, const profiled_frame& frame, int first_column,
-                               int columns, const element_buffer& profile) const;
-  pano_status find_shift(const axis& along, int extent, const element_buffer& previous,
-                         const element_buffer& current, int32_t& shift) const;
+  QdStatus run_vertical_profiler(QdTask& task, const profiled_frame& frame, int first_column,
+                                 int columns, const element_buffer& profile) const;
+  pano_status run_1d_alignment(const axis& along, int extent, const element_buffer& previous,
+                               const element_buffer& current, int32_t& shift) const;
 
   const gpu_context& gpu_;
   QdDevice& device_;

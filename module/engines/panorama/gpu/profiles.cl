@@ -2,7 +2,7 @@
 //
 // A profile has a float4 for each column or row. Its x, y and z are the mean gradient across that
 // line, in each third of the stretch that is summarised. Its w is the line's bend: how much further
-// out it would lie on an evenly unrolled cylinder.
+// on it would lie if equal angles of the view took equal room ("unrolled").
 
 enum { lines_per_thread = 24, thirds = 3, element_floats = 4, lanes = 64 };
 
@@ -26,11 +26,21 @@ float mean_gradient(__global const uchar* before, __global const uchar* after, i
   return (float)sum / max(stretch.y - stretch.x, 1);
 }
 
+// As in sweep.h.
+float cylinder_radius(qd_plane frame) { return (frame.width >> 5) * 418 / 10; }
+
 // The projection puts a column at radius × sin(angle), which falls short of the arc.
-float column_bend(int column, int width) {
-  const float radius = (width >> 5) * 418 / 10;  // as cylinder_radius() in sweep.h
-  const float from_centre = column + 0.5f - width / 2;
+float column_bend(qd_plane frame, int column) {
+  const float radius = cylinder_radius(frame);
+  const float from_centre = column + 0.5f - frame.width / 2;
   return radius * asin(from_centre / radius) - from_centre;
+}
+
+// It puts a row at radius × tan(angle), so a tilt moves the outer rows further than the middle one.
+float row_bend(qd_plane frame, int row) {
+  const float radius = cylinder_radius(frame);
+  const float from_centre = row + 0.5f - frame.height / 2;
+  return radius * atan(from_centre / radius) - from_centre;
 }
 
 // Leaves out `voffset` rows at the top and at the bottom, which the neighbour may not show.
@@ -47,7 +57,7 @@ generateHorProfile(QD_IN(INBUF_IDX), QD_OUT(OUTBUF_IDX), int height, int voffset
   ((__global float*)OUTBUF_IDX_bytes)[column * element_floats + part] =
       part < thirds
           ? mean_gradient(left, right, frame.pitch, third_of(voffset, height - 2 * voffset, part))
-          : column_bend(column, frame.width);
+          : column_bend(frame, column);
 }
 
 QD_KERNEL(lines_per_thread, element_floats)
@@ -62,14 +72,15 @@ generateVertProfile(QD_IN(INBUF_IDX), QD_OUT(OUTBUF_IDX), int startPos, int leng
   __global const uchar* above = qd_row(frame, max(row - reach, 0));
   __global const uchar* below = qd_row(frame, min(row + reach, frame.height - 1));
   ((__global float*)OUTBUF_IDX_bytes)[row * element_floats + part] =
-      part < thirds ? mean_gradient(above, below, 1, third_of(startPos, length, part)) : 0;
+      part < thirds ? mean_gradient(above, below, 1, third_of(startPos, length, part))
+                    : row_bend(frame, row);
 }
 
-// The line that lies at a place on the unrolled cylinder; `count` or more when there is none. The
-// bend changes slowly, so two corrections are enough.
-int line_at(__global const float4* profile, int count, float unrolled) {
-  int line = convert_int_rte(unrolled);
-  for (int k = 0; k < 2; ++k) {
+// The line that lies at a place in the unrolled view; `count` or more when there is none. The
+// bend changes slowly, so a few corrections of a guess are enough.
+int line_at(__global const float4* profile, int count, float unrolled, int guess) {
+  int line = guess;
+  for (int k = 0; k < 3; ++k) {
     line = convert_int_rte(unrolled - profile[clamp(line, 0, count - 1)].w);
   }
   return max(line, 0);
@@ -97,7 +108,8 @@ align1DBuffer(QD_IN(INBUF_PREV_IDX), QD_IN(INBUF_CUR_IDX), QD_OUT(OUTBUF_IDX), i
 
   float3 sums = 0;
   for (int line = startPos2 + lane; line < startPos2 + length; line += lanes) {
-    const int partner = line_at(previous, maxLength, line + current[line].w + unrolled_shift);
+    const float unrolled = line + current[line].w + unrolled_shift;
+    const int partner = line_at(previous, maxLength, unrolled, line + shift);
     if (partner >= maxLength) break;
     const float3 prevVal = previous[partner].xyz;
     const float3 curVal = current[line].xyz;

@@ -52,7 +52,7 @@ QdStatus gpu_resampler::bind(const sampling_kernel& used, const thread_grid& gri
                    1 / static_cast<float>(dst_size.height), own...);
 }
 
-pano_status gpu_resampler::rotate90(const device_image& dst, const pano_image& src) const {
+pano_status gpu_resampler::run_rotation_cw90(const device_image& dst, const pano_image& src) const {
   device_image upright;
   KOB_PASS(logged(upright.allocate(device_, {src.width(), src.height()}, dst->format),
                   "PanoCore_RunGPKRotationCW90:: Fail to allocate memory - %d"));
@@ -72,14 +72,14 @@ pano_status gpu_resampler::rotate90(const device_image& dst, const pano_image& s
   return gpu_.run(*rotation_.kernel, grid, rotation_lines);
 }
 
-QdStatus gpu_resampler::project(const surface_pair& dst, const surface_handle& src) const {
+QdStatus gpu_resampler::run_projection(const surface_pair& dst, const surface_handle& src) const {
   const frame_size size = size_of(*dst.image);
   KOB_PASS(bind(projection_, projection_grid_, src, dst.surface, size, focal_length(size.width),
                 cylinder_radius(size.width), size.width / 2, size.height / 2));
   return gpu_.run(*projection_.kernel, projection_grid_, projection_lines);
 }
 
-QdStatus gpu_resampler::halve(const surface_pair& dst, const device_image& src) const {
+QdStatus gpu_resampler::resize_half_gray(const surface_pair& dst, const device_image& src) const {
   surface_handle luma;
   KOB_PASS(logged(src.create_luma_surface(device_, luma),
                   "_panoGPKRunResizeHalfGrayGeneral:: QD CreateSurface2DUP error"));

@@ -14,12 +14,12 @@ class gpu_resampler {
   QdStatus init(frame_size size);
 
   // Clockwise, byte for byte as pano_image_rotate90().
-  pano_status rotate90(const device_image& dst, const pano_image& src) const;
+  pano_status run_rotation_cw90(const device_image& dst, const pano_image& src) const;
 
-  QdStatus project(const surface_pair& dst, const surface_handle& src) const;
+  QdStatus run_projection(const surface_pair& dst, const surface_handle& src) const;
 
   // The means of the luma's 2 × 2 blocks.
-  QdStatus halve(const surface_pair& dst, const device_image& src) const;
+  QdStatus resize_half_gray(const surface_pair& dst, const device_image& src) const;
 
  private:
   struct sampling_kernel {

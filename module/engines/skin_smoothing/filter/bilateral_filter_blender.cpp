@@ -8,8 +8,6 @@
 namespace kob::skin_smoothing {
 namespace {
 
-constexpr int colour_channels = 3;
-
 kob_err allocate_rgba32_samples(bilateral_filter_blender_t& self, int width, int height) {
   constexpr const char* log_function = "calc_gradient_rgba32";
   KOB_TRY_ALLOC(self.filtered_image.allocate(width, height, colour_channels) &&
@@ -133,7 +131,7 @@ void blend_in_stages(const blending& call, std::span<const kob_rect> rois) {
     }
   };
   each_region([](auto region, row_range rows, kob_rect) { region.calc_gradient(rows); });
-  each_region([](auto region, row_range rows, kob_rect) { region.filter_horizontally(rows); });
+  each_region([](auto region, row_range rows, kob_rect) { region.horizontal_filter(rows); });
   each_region([&](auto region, row_range rows, kob_rect window) {
     region.filter_downwards(rows);
     Format::finish(call, window, leaving::results);

@@ -9,6 +9,12 @@ namespace {
 
 enum class axis { rows, columns };
 
+// Of the step from the sample before, along one axis.
+struct pass_weights {
+  plane<float> luma;
+  plane<float> chroma;  // one for each U, V pair
+};
+
 using luma_weight_table = std::array<float, 256>;
 
 luma_weight_table make_luma_weight_table(const weight_parameters& parameters) {
@@ -51,6 +57,13 @@ void weigh_chroma(plane<const float> luma, float rate, plane<float> chroma) {
   }
 }
 
+void domain_transform_gradient_nv12(plane<const uint8_t> guide, axis along,
+                                    const weight_parameters& parameters,
+                                    const pass_weights& weights) {
+  weigh_luma(guide, along, make_luma_weight_table(parameters), weights.luma);
+  weigh_chroma(weights.luma, parameters.uvWeightRate, weights.chroma);
+}
+
 template <int Channels>
 void step_pixel(float* own, const float* neighbour, float weight) {
   for (int c = 0; c < Channels; ++c) own[c] = (1 - weight) * own[c] + weight * neighbour[c];
@@ -80,10 +93,14 @@ void filter_along_columns(plane<float> samples, plane<const float> weights) {
   for (int y = weights.height - 1; y > 0; --y) step_row(y - 1, y);
 }
 
-template <int Channels>
-void filter(plane<float> samples, axis along, plane<const float> weights) {
-  (along == axis::rows ? filter_along_rows<Channels> : filter_along_columns<Channels>)(samples,
-                                                                                       weights);
+void domain_transform_horizontal_nv12(nv12_view<float> work, const pass_weights& weights) {
+  filter_along_rows<1>(work.luma, weights.luma);
+  filter_along_rows<2>(work.chroma, weights.chroma);
+}
+
+void domain_transform_vertical_nv12(nv12_view<float> work, const pass_weights& weights) {
+  filter_along_columns<1>(work.luma, weights.luma);
+  filter_along_columns<2>(work.chroma, weights.chroma);
 }
 
 // Floats become bytes by truncation.
@@ -114,17 +131,16 @@ int domain_transform_nv12_cpu(nv12_view<const uint8_t> src, nv12_view<const uint
     return -1;
   }
   const weight_parameters parameters(sigma_s, sigma_r);
-  const luma_weight_table table = make_luma_weight_table(parameters);
-  convert(src.luma, luma.view());
-  convert(src.chroma, chroma.view());
-  for (const axis along : {axis::rows, axis::columns}) {
-    weigh_luma(guide.luma, along, table, luma_weights.view());
-    weigh_chroma(luma_weights.view(), parameters.uvWeightRate, chroma_weights.view());
-    filter<1>(luma.view(), along, luma_weights.view());
-    filter<2>(chroma.view(), along, chroma_weights.view());
-  }
-  convert(luma.view(), dst.luma);
-  convert(chroma.view(), dst.chroma);
+  const nv12_view<float> work = {luma.view(), chroma.view()};
+  const pass_weights weights = {luma_weights.view(), chroma_weights.view()};
+  convert(src.luma, work.luma);
+  convert(src.chroma, work.chroma);
+  domain_transform_gradient_nv12(guide.luma, axis::rows, parameters, weights);
+  domain_transform_horizontal_nv12(work, weights);
+  domain_transform_gradient_nv12(guide.luma, axis::columns, parameters, weights);
+  domain_transform_vertical_nv12(work, weights);
+  convert(work.luma, dst.luma);
+  convert(work.chroma, dst.chroma);
   return 0;
 }
 

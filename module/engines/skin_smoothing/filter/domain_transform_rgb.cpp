@@ -4,8 +4,6 @@
 namespace kob::skin_smoothing {
 namespace {
 
-constexpr int colour_channels = 3;
-
 bool have_same_size(packed_view<const uint8_t> a, packed_view<const uint8_t> b) {
   return a.width() == b.width() && a.height() == b.height();
 }

@@ -29,10 +29,10 @@ struct column {
 // Calls `take(x, channel, values)` for the bytes of a tile of pixels, starting at pixel `left`.
 template <int PixelBytes>
 HWY_INLINE void read_tile(const strip<const uint8_t>& rows, ptrdiff_t left, auto take) {
-  HWY_UNROLL(4)
+  KOB_UNROLL(4)
   for (int first = 0; first < PixelBytes * tile_width; first += block_bytes) {
     const square pairs = load_transposed(rows, PixelBytes * left + first);
-    HWY_UNROLL(16)
+    KOB_UNROLL(16)
     for (int i = 0; i < block_bytes; ++i) {
       take((first + i) / PixelBytes, (first + i) % PixelBytes,
            is_even(i) ? low_bytes(pairs.v[i / 2]) : high_bytes(pairs.v[i / 2]));
@@ -61,10 +61,10 @@ class strip_filter {
         if (c < channels) tile[x].samples[c] = hn::ShiftLeft<sample_bits>(value);
       });
       if (left == 0) carried = tile[0];  // its own neighbour, so it stays
-      HWY_UNROLL(16)
+      KOB_UNROLL(16)
       for (int x = 0; x < tile_width; ++x) {
         step(tile[x], tile[x].factor, carried);
-        HWY_UNROLL(3)
+        KOB_UNROLL(3)
         for (int c = 0; c < channels; ++c) tile[x].samples[c] = carried.samples[c];
       }
     }
@@ -79,27 +79,27 @@ class strip_filter {
     for (ptrdiff_t left = end - block_words; left >= 0; left -= block_words) {
       const column<channels>* tile = columns_ + left;
       square done[channels];
-      HWY_UNROLL(8)
+      KOB_UNROLL(8)
       for (int x = block_words - 1; x >= 0; --x) {
         step(tile[x], tile[x + backward_shift].factor, carried);
-        HWY_UNROLL(3)
+        KOB_UNROLL(3)
         for (int c = 0; c < channels; ++c) done[c].v[x] = carried.samples[c];
       }
-      HWY_UNROLL(3)
+      KOB_UNROLL(3)
       for (int c = 0; c < channels; ++c)
         store_transposed(done[c], filtered, left, c * channel_step_);
     }
   }
 
  private:
-  static constexpr int channels = std::min(PixelBytes, 3);
+  static constexpr int channels = std::min(PixelBytes, colour_channels);
   static constexpr bool is_chroma = PixelBytes == 2;
   static constexpr int weight_step = is_chroma ? 2 : 1;
   static constexpr int backward_shift = is_chroma ? 0 : 1;
 
   static HWY_INLINE void step(const column<channels>& own, words factor,
                               column<channels>& carried) {
-    HWY_UNROLL(3)
+    KOB_UNROLL(3)
     for (int c = 0; c < channels; ++c) {
       carried.samples[c] = recursive_step(own.samples[c], carried.samples[c], factor);
     }

@@ -51,7 +51,7 @@ void colour_region::calc_gradient(row_range rows) const {
   }
 }
 
-void colour_region::filter_horizontally(row_range rows) const {
+void colour_region::horizontal_filter(row_range rows) const {
   filter_along_rows(input, work.gradient_x_of(rows), work.filtered, rows, work.scratch);
 }
 
@@ -66,7 +66,7 @@ void nv12_region::calc_gradient(row_range rows) const {
   }
 }
 
-void nv12_region::filter_horizontally(row_range rows) const {
+void nv12_region::horizontal_filter(row_range rows) const {
   filter_along_rows({input.luma, 1}, work.gradient_x_of(rows), work.filtered, rows, work.scratch);
   filter_along_rows({input.chroma, 2}, even_rows(work.gradient_x_of(rows)), filtered_chroma,
                     chroma_rows(rows), work.scratch);

@@ -51,7 +51,7 @@ struct colour_region {
   static constexpr int band_height = strip_height;
 
   void calc_gradient(row_range rows) const;
-  void filter_horizontally(row_range rows) const;
+  void horizontal_filter(row_range rows) const;
   void filter_downwards(row_range rows) const;
 
   void filter_upwards(leaving what, auto emit) const {
@@ -70,7 +70,7 @@ struct nv12_region {
   static constexpr int band_height = 2 * strip_height;
 
   void calc_gradient(row_range rows) const;
-  void filter_horizontally(row_range rows) const;
+  void horizontal_filter(row_range rows) const;
   void filter_downwards(row_range rows) const;
 
   void filter_upwards(leaving what, auto emit_luma, auto emit_chroma) const {
@@ -98,7 +98,7 @@ void filter_in_bands(Region region) {
     rows = {rows.end, rows.end + std::min(Region::band_height, height - rows.end)};
     region.work.gradient_x_top = rows.begin;
     region.calc_gradient(rows);
-    region.filter_horizontally(rows);
+    region.horizontal_filter(rows);
     region.filter_downwards(rows);
   }
 }

@@ -5,6 +5,8 @@
 
 namespace kob::skin_smoothing {
 
+inline constexpr int colour_channels = 3;  // R, G and B: alpha is never filtered
+
 struct sample_row {
   int16_t* first;  // of channel 0
   int width;

@@ -10,6 +10,14 @@
 #include "image/plane.h"
 #include "module/engines/skin_smoothing/vectors-inl.h"
 
+// Unrolled, a square stays in registers. With a sanitizer's checks in every copy of the loop it
+// would only take minutes to compile.
+#if HWY_IS_ASAN || HWY_IS_TSAN
+#define KOB_UNROLL(factor)
+#else
+#define KOB_UNROLL(factor) HWY_UNROLL(factor)
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace kob::skin_smoothing::HWY_NAMESPACE {
 
@@ -36,10 +44,10 @@ struct strip {
 };
 
 HWY_INLINE square transposed(square s) {
-  HWY_UNROLL(3)
+  KOB_UNROLL(3)
   for (int round = 0; round < 3; ++round) {
     const square in = s;
-    HWY_UNROLL(4)
+    KOB_UNROLL(4)
     for (int i = 0; i < block_words / 2; ++i) {
       s.v[2 * i] = hn::InterleaveLower(d16, in.v[i], in.v[i + block_words / 2]);
       s.v[2 * i + 1] = hn::InterleaveUpper(d16, in.v[i], in.v[i + block_words / 2]);
@@ -73,13 +81,13 @@ HWY_INLINE void store_blocks(hn::Vec<D> v, D d, int16_t* const* rows, ptrdiff_t 
 
 HWY_INLINE square load_square(const uint8_t* const* rows, ptrdiff_t x) {
   square s;
-  HWY_UNROLL(8)
+  KOB_UNROLL(8)
   for (int i = 0; i < block_words; ++i) s.v[i] = hn::BitCast(d16, load_blocks(d8, rows + i, x));
   return s;
 }
 
 HWY_INLINE void store_square(const square& s, int16_t* const* rows, ptrdiff_t x) {
-  HWY_UNROLL(8)
+  KOB_UNROLL(8)
   for (int i = 0; i < block_words; ++i) store_blocks(s.v[i], d16, rows + i, x);
 }
 

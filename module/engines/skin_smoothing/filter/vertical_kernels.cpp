@@ -63,7 +63,7 @@ void pack_pixels(sample_row samples, uint8_t* pixels) {
   }
   for (; x < samples.width; ++x) {
     for (int c = 0; c < PixelBytes; ++c) {
-      pixels[PixelBytes * x + c] = c < 3 ? byte_of_sample(samples.channel(c)[x]) : 0;
+      pixels[PixelBytes * x + c] = c < colour_channels ? byte_of_sample(samples.channel(c)[x]) : 0;
     }
   }
 }
