@@ -1,5 +1,7 @@
 #include "module/engines/face_recognition/face_database.h"
 
+#include "core/failure.h"
+
 namespace kob::face_recognition {
 
 using node = face_database_node;

@@ -10,9 +10,6 @@ namespace kob::face_recognition {
 inline constexpr int32_t max_persons = 32;
 inline constexpr int32_t max_faces_per_person = 10;
 
-// For a face id or person id that is not in the database. The code has no public name.
-inline constexpr kob_err err_not_registered = -9;
-
 struct face_database_node {
   int64_t face_id;
   int32_t person_id;
