@@ -27,11 +27,11 @@ auto* record_of(kob_blink_detection* handle) {
 
 }  // namespace
 
-kob_err kob_blink_detection_get_default_config(kob_config* out) {
-  return copy_config(default_config, out);
+kob_err kob_blink_detection_get_default_config(kob_config* config) {
+  return copy_config(default_config, config);
 }
 
-kob_err kob_blink_detection_create(const kob_config* config, kob_blink_detection** out) try {
+kob_err kob_blink_detection_create(const kob_config* config, kob_blink_detection** handle) try {
   const create_texts texts = {
       .function = __func__,
       .record_context =
@@ -41,23 +41,24 @@ kob_err kob_blink_detection_create(const kob_config* config, kob_blink_detection
       .core_allocation_context = "from *bd_core = blink_detection_core_create(config)",
       .core_context = "from create_blink_detector(self_config, &self->bd_core)"};
   return create_handle<kob_blink_detection_internal_t>(config ? *config : default_config, texts,
-                                                       out);
+                                                       handle);
 }
 KOB_BARRIER
 
 void kob_blink_detection_destroy(kob_blink_detection* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_blink_detection_set_parameters(kob_blink_detection* handle,
-                                           const kob_blink_detection_parameters* params) {
-  KOB_CHECK_ARG(handle && params && params->threshold > 0 && params->threshold < max_score);
-  record_of(handle)->parameters = *params;
+                                           const kob_blink_detection_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters && parameters->threshold > 0 &&
+                parameters->threshold < max_score);
+  record_of(handle)->parameters = *parameters;
   return kob_success;
 }
 
 kob_err kob_blink_detection_get_parameters(kob_blink_detection* handle,
-                                           kob_blink_detection_parameters* out) {
-  KOB_CHECK_ARG(handle && out);
-  *out = record_of(handle)->parameters;
+                                           kob_blink_detection_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  *parameters = record_of(handle)->parameters;
   return kob_success;
 }
 

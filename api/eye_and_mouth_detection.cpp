@@ -102,17 +102,17 @@ bool is_plausible(const located_points& eyes, eye_line line, int32_t rip_angle,
 
 }  // namespace
 
-kob_err kob_eye_detection_get_default_config(kob_config* out) {
-  return copy_config(default_eye_config, out);
+kob_err kob_eye_detection_get_default_config(kob_config* config) {
+  return copy_config(default_eye_config, config);
 }
 
-kob_err kob_eye_detection_create(const kob_config* config, kob_eye_detection** out) try {
+kob_err kob_eye_detection_create(const kob_config* config, kob_eye_detection** handle) try {
   return create_handle<kob_eye_detection_internal_t>(
       config ? *config : default_eye_config,
       texts_of(__func__,
                "from self = (kob_eye_detection_internal_t *)kob_calloc(1, "
                "sizeof(kob_eye_detection_internal_t))"),
-      out);
+      handle);
 }
 KOB_BARRIER
 
@@ -135,17 +135,17 @@ kob_err kob_eye_detection_run(kob_eye_detection* handle, const kob_image* image,
 }
 KOB_BARRIER
 
-kob_err kob_mouth_detection_get_default_config(kob_config* out) {
-  return copy_config(default_mouth_config, out);
+kob_err kob_mouth_detection_get_default_config(kob_config* config) {
+  return copy_config(default_mouth_config, config);
 }
 
-kob_err kob_mouth_detection_create(const kob_config* config, kob_mouth_detection** out) try {
+kob_err kob_mouth_detection_create(const kob_config* config, kob_mouth_detection** handle) try {
   return create_handle<kob_mouth_detection_internal_t>(
       config ? *config : default_mouth_config,
       texts_of(__func__,
                "from self = (kob_mouth_detection_internal_t *)kob_calloc(1, "
                "sizeof(kob_mouth_detection_internal_t))"),
-      out);
+      handle);
 }
 KOB_BARRIER
 

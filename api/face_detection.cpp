@@ -32,9 +32,9 @@ int32_t write_faces(const face_list& faces, kob_face_detection_result* result, i
 }
 
 // What both run functions do around `find_faces(context, gray_image, faces)`.
-int32_t run(const char* log_function, kob_face_detection* fd, const kob_image* image,
+int32_t run(const char* log_function, kob_face_detection* handle, const kob_image* image,
             kob_face_detection_result* result, int32_t max_result, auto find_faces) {
-  KOB_REQUIRE(fd, "fd != NULL");
+  KOB_REQUIRE(handle, "fd != NULL");
   KOB_REQUIRE(image, "image != NULL");
   KOB_REQUIRE(image->width > 0 && image->height > 0 && image->rotation % 90 == 0 &&
                   image->size > 0 && image->data,
@@ -42,7 +42,7 @@ int32_t run(const char* log_function, kob_face_detection* fd, const kob_image* i
               "image->size > 0 && image->data != NULL");
   KOB_REQUIRE(result && max_result > 0 && max_result <= MAX_NUM_FACES,
               "result != NULL && max_result > 0 && max_result <= MAX_NUM_FACES");
-  fd_context* context = fd_context::of(fd);
+  fd_context* context = fd_context::of(handle);
   KOB_ASSERT(context, "context != NULL");
   if (std::cmp_greater(max_result, context->parameters().max_num_faces)) {
     return kob_err_invalid_argument;
@@ -64,9 +64,9 @@ kob_err kob_face_detection_get_default_config(kob_config* config) {
   return copy_config(default_config, config);
 }
 
-kob_err kob_face_detection_create(const kob_config* config, kob_face_detection** fd) try {
-  KOB_REQUIRE(fd, "fd != NULL");
-  *fd = nullptr;
+kob_err kob_face_detection_create(const kob_config* config, kob_face_detection** handle) try {
+  KOB_REQUIRE(handle, "fd != NULL");
+  *handle = nullptr;
   const kob_config* kob_fd_config = config ? config : &default_config;
   KOB_COND(kob_fd_config->acceleration.enable_gpu == kob_false, kob_err_not_supported);
   KOB_COND(kob_fd_config->acceleration.enable_oqu == kob_false, kob_err_not_supported);
@@ -74,53 +74,55 @@ kob_err kob_face_detection_create(const kob_config* config, kob_face_detection**
 
   owned<fd_context> context = make_constructed<fd_context>(*kob_fd_config);
   KOB_ASSERT(context, "context != NULL");
-  *fd = context.release();
+  *handle = context.release();
   return kob_success;
 }
 KOB_BARRIER
 
-void kob_face_detection_destroy(kob_face_detection* fd) { destroy_owned(fd_context::of(fd)); }
+void kob_face_detection_destroy(kob_face_detection* handle) {
+  destroy_owned(fd_context::of(handle));
+}
 
-kob_err kob_face_detection_set_parameters(kob_face_detection* fd,
-                                          const kob_face_detection_parameters* params) try {
-  KOB_REQUIRE(fd, "fd != NULL");
-  KOB_REQUIRE(params, "params != NULL");
-  fd_context* context = fd_context::of(fd);
+kob_err kob_face_detection_set_parameters(kob_face_detection* handle,
+                                          const kob_face_detection_parameters* parameters) try {
+  KOB_REQUIRE(handle, "fd != NULL");
+  KOB_REQUIRE(parameters, "params != NULL");
+  fd_context* context = fd_context::of(handle);
   KOB_ASSERT(context, "context != NULL");
-  KOB_TRY(context->set_parameters(*params));
+  KOB_TRY(context->set_parameters(*parameters), "context->set_parameters(*params)");
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_detection_get_parameters(kob_face_detection* fd,
-                                          kob_face_detection_parameters* params) {
-  KOB_REQUIRE(fd, "fd != NULL");
-  KOB_REQUIRE(params, "params != NULL");
-  const fd_context* context = fd_context::of(fd);
+kob_err kob_face_detection_get_parameters(kob_face_detection* handle,
+                                          kob_face_detection_parameters* parameters) {
+  KOB_REQUIRE(handle, "fd != NULL");
+  KOB_REQUIRE(parameters, "params != NULL");
+  const fd_context* context = fd_context::of(handle);
   KOB_ASSERT(context, "context != NULL");
-  *params = context->parameters();
+  *parameters = context->parameters();
   return kob_success;
 }
 
-kob_err kob_face_detection_reset(kob_face_detection* fd) try {
-  KOB_REQUIRE(fd, "fd != NULL");
-  fd_context* context = fd_context::of(fd);
+kob_err kob_face_detection_reset(kob_face_detection* handle) try {
+  KOB_REQUIRE(handle, "fd != NULL");
+  fd_context* context = fd_context::of(handle);
   KOB_ASSERT(context, "context != NULL");
   context->reset();
   return kob_success;
 }
 KOB_BARRIER
 
-int32_t kob_face_detection_run_in_image(kob_face_detection* fd, const kob_image* image,
+int32_t kob_face_detection_run_in_image(kob_face_detection* handle, const kob_image* image,
                                         kob_face_detection_result* result, int32_t max_result) try {
-  return run(__func__, fd, image, result, max_result, std::mem_fn(&fd_context::run_in_image));
+  return run(__func__, handle, image, result, max_result, std::mem_fn(&fd_context::run_in_image));
 }
 KOB_BARRIER
 
-int32_t kob_face_detection_run_in_preview(kob_face_detection* fd, const kob_image* image,
+int32_t kob_face_detection_run_in_preview(kob_face_detection* handle, const kob_image* image,
                                           kob_face_detection_result* result,
                                           int32_t max_result) try {
-  return run(__func__, fd, image, result, max_result,
+  return run(__func__, handle, image, result, max_result,
              [max_result](fd_context& context, const kob_image& gray_image, face_list& faces) {
                return context.run_in_preview(gray_image, max_result, faces);
              });

@@ -32,16 +32,16 @@ kob_err create_core(const kob_config& config, const create_texts& texts, Record&
 }
 
 template <typename Record, typename Handle>
-kob_err create_handle(const kob_config& config, const create_texts& texts, Handle** out) {
+kob_err create_handle(const kob_config& config, const create_texts& texts, Handle** handle) {
   const char* log_function = texts.function;
-  KOB_CHECK_ARG(out);
-  *out = nullptr;
+  KOB_CHECK_ARG(handle);
+  *handle = nullptr;
   owned<Record> self = make_owned<Record>(config.version);
   KOB_CHECK(self, kob_err_nomem, texts.record_context);
   const kob_err outcome = create_core(config, texts, *self);
   KOB_CHECK(outcome == kob_success, outcome, texts.core_context);
   kob_log_set_externals_from_config(&config);
-  *out = self.release();
+  *handle = self.release();
   return kob_success;
 }
 

@@ -10,20 +10,20 @@
 using namespace kob;
 using namespace kob::face_recognition;
 
+namespace {
+
+constexpr kob_config default_config = make_default_config("KOB 1.0.1-0 - Face Recognition 3.1.0");
+
 struct kob_face_recognition_internal : kob_face_recognition {
   owned<face_recognizer> fr;
   owned_image preview_image_buffer;
 };
 
-namespace {
-
-constexpr kob_config default_config = make_default_config("KOB 1.0.1-0 - Face Recognition 3.1.0");
-
-kob_face_recognition_internal* internal(kob_face_recognition* self) {
-  return static_cast<kob_face_recognition_internal*>(self);
+auto* record_of(kob_face_recognition* handle) {
+  return static_cast<kob_face_recognition_internal*>(handle);
 }
 
-face_recognizer& engine(kob_face_recognition* self) { return *internal(self)->fr; }
+face_recognizer& engine_of(kob_face_recognition* handle) { return *record_of(handle)->fr; }
 
 // The arguments that all four runs come down to.
 struct run_arguments {
@@ -103,15 +103,22 @@ struct located_faces {
   }
 };
 
+// For a caller, who gives it back to kob_free(). Empty when memory ran out.
+template <typename T>
+auto zeroed_array(size_t count) {
+  return std::unique_ptr<T[], void (*)(void*)>(static_cast<T*>(kob_calloc(count, sizeof(T))),
+                                               kob_free);
+}
+
 }  // namespace
 
 kob_err kob_face_recognition_get_default_config(kob_config* config) {
   return copy_config(default_config, config);
 }
 
-kob_err kob_face_recognition_create(const kob_config* config, kob_face_recognition** self) try {
-  KOB_CHECK_ARG(self);
-  *self = nullptr;
+kob_err kob_face_recognition_create(const kob_config* config, kob_face_recognition** handle) try {
+  KOB_CHECK_ARG(handle);
+  *handle = nullptr;
   if (!config) config = &default_config;
   auto kob_fri = make_owned<kob_face_recognition_internal>();
   KOB_TRY_ALLOC(
@@ -129,36 +136,39 @@ kob_err kob_face_recognition_create(const kob_config* config, kob_face_recogniti
       .max_faces_per_person = max_faces_per_person,
       .facedata_size = sizeof(face_feature)};
   KOB_TRY(SartoFaceRecognizer_Create(kob_fri->fr), "SartoFaceRecognizer_Create(&kob_fri->fr)");
-  *self = kob_fri.release();
+  *handle = kob_fri.release();
   return kob_success;
 }
 KOB_BARRIER
 
-void kob_face_recognition_destroy(kob_face_recognition* self) { destroy_owned(internal(self)); }
+void kob_face_recognition_destroy(kob_face_recognition* handle) {
+  destroy_owned(record_of(handle));
+}
 
-kob_err kob_face_recognition_reset(kob_face_recognition* self) try {
-  KOB_CHECK_ARG(self);
-  engine(self).SartoFaceRecognizer_Init();
+kob_err kob_face_recognition_reset(kob_face_recognition* handle) try {
+  KOB_CHECK_ARG(handle);
+  engine_of(handle).SartoFaceRecognizer_Init();
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_set_parameters(kob_face_recognition* self,
-                                            const kob_face_recognition_parameters* params) {
-  KOB_CHECK_ARG(self && params);
-  KOB_CHECK_ARG(params->faces_per_frame >= 1 && params->faces_per_frame <= max_faces_per_frame);
-  engine(self).set_faces_per_frame(params->faces_per_frame);
+kob_err kob_face_recognition_set_parameters(kob_face_recognition* handle,
+                                            const kob_face_recognition_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  KOB_CHECK_ARG(parameters->faces_per_frame >= 1 &&
+                parameters->faces_per_frame <= max_faces_per_frame);
+  engine_of(handle).set_faces_per_frame(parameters->faces_per_frame);
   return kob_success;
 }
 
-kob_err kob_face_recognition_get_parameters(kob_face_recognition* self,
-                                            kob_face_recognition_parameters* params) {
-  KOB_CHECK_ARG(self && params);
-  *params = {engine(self).faces_per_frame()};
+kob_err kob_face_recognition_get_parameters(kob_face_recognition* handle,
+                                            kob_face_recognition_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  *parameters = {engine_of(handle).faces_per_frame()};
   return kob_success;
 }
 
-kob_err kob_face_recognition_run_in_image(kob_face_recognition* self, const kob_image* image,
+kob_err kob_face_recognition_run_in_image(kob_face_recognition* handle, const kob_image* image,
                                           int32_t num_faces, const kob_point* left_eyes,
                                           const kob_point* right_eyes,
                                           kob_face_recognition_result* result) {
@@ -166,19 +176,19 @@ kob_err kob_face_recognition_run_in_image(kob_face_recognition* self, const kob_
   if (num_faces == 0) return kob_success;
   located_faces faces;
   KOB_PASS(faces.get_rects_and_angles_from_eyes(__func__, image, left_eyes, right_eyes, num_faces));
-  const kob_rect* face_rect = faces.face_rect.data();
-  const int32_t* face_angle = faces.face_angle.data();
-  KOB_TRY(kob_face_recognition_run_in_image_with_rect(self, image, num_faces, face_rect, face_angle,
-                                                      result));
+  KOB_TRY(kob_face_recognition_run_in_image_with_rect(
+              handle, image, num_faces, faces.face_rect.data(), faces.face_angle.data(), result),
+          "kob_face_recognition_run_in_image_with_rect(self, image, num_faces, face_rect, "
+          "face_angle, result)");
   return kob_success;
 }
 
-kob_err kob_face_recognition_run_in_image_with_rect(kob_face_recognition* self,
+kob_err kob_face_recognition_run_in_image_with_rect(kob_face_recognition* handle,
                                                     const kob_image* image, int32_t num_faces,
                                                     const kob_rect* face_rect,
                                                     const int32_t* face_angle,
                                                     kob_face_recognition_result* result) try {
-  KOB_CHECK_ARG(self);
+  KOB_CHECK_ARG(handle);
   const run_arguments run = {image, num_faces, face_rect, face_angle, result};
   KOB_PASS(run.check(__func__));
   if (num_faces == 0) return kob_success;
@@ -189,12 +199,13 @@ kob_err kob_face_recognition_run_in_image_with_rect(kob_face_recognition* self,
           "kob_image_sample_gray(&gray_image_buffer, image, 1)");
   std::array<face_region, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = run.region(i);
-  run.write(engine(self).SartoFaceRecognizer_ProcessImage(gray, std::span(faces).first(num_faces)));
+  run.write(
+      engine_of(handle).SartoFaceRecognizer_ProcessImage(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_run_in_preview(kob_face_recognition* self, const kob_image* image,
+kob_err kob_face_recognition_run_in_preview(kob_face_recognition* handle, const kob_image* image,
                                             int32_t num_faces, const kob_point* left_eyes,
                                             const kob_point* right_eyes,
                                             const int32_t* tracking_ids,
@@ -203,20 +214,21 @@ kob_err kob_face_recognition_run_in_preview(kob_face_recognition* self, const ko
   if (num_faces == 0) return kob_success;
   located_faces faces;
   KOB_PASS(faces.get_rects_and_angles_from_eyes(__func__, image, left_eyes, right_eyes, num_faces));
-  const kob_rect* face_rect = faces.face_rect.data();
-  const int32_t* face_angle = faces.face_angle.data();
-  KOB_TRY(kob_face_recognition_run_in_preview_with_rect(self, image, num_faces, face_rect,
-                                                        face_angle, tracking_ids, result));
+  KOB_TRY(kob_face_recognition_run_in_preview_with_rect(
+              handle, image, num_faces, faces.face_rect.data(), faces.face_angle.data(),
+              tracking_ids, result),
+          "kob_face_recognition_run_in_preview_with_rect(self, image, num_faces, face_rect, "
+          "face_angle, tracking_ids, result)");
   return kob_success;
 }
 
-kob_err kob_face_recognition_run_in_preview_with_rect(kob_face_recognition* self,
+kob_err kob_face_recognition_run_in_preview_with_rect(kob_face_recognition* handle,
                                                       const kob_image* image, int32_t num_faces,
                                                       const kob_rect* face_rect,
                                                       const int32_t* face_angle,
                                                       const int32_t* tracking_ids,
                                                       kob_face_recognition_result* result) try {
-  KOB_CHECK_ARG(self && tracking_ids);
+  KOB_CHECK_ARG(handle && tracking_ids);
   const run_arguments run = {image, num_faces, face_rect, face_angle, result};
   KOB_PASS(run.check(__func__));
   if (num_faces == 0) return kob_success;
@@ -224,82 +236,82 @@ kob_err kob_face_recognition_run_in_preview_with_rect(kob_face_recognition* self
                 kob_success);
 
   plane<const uint8_t> gray;
-  KOB_TRY(view_packed_luma(*image, internal(self)->preview_image_buffer, gray),
+  KOB_TRY(view_packed_luma(*image, record_of(handle)->preview_image_buffer, gray),
           "kob_image_sample_gray(&kob_fri->preview_image_buffer, image, 1)");
   std::array<preview_face, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = {run.region(i), tracking_ids[i]};
-  run.write(engine(self).SartoFaceRecognizer_ProcessFrame(gray, std::span(faces).first(num_faces)));
+  run.write(
+      engine_of(handle).SartoFaceRecognizer_ProcessFrame(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_register_facedata(kob_face_recognition* self,
+kob_err kob_face_recognition_register_facedata(kob_face_recognition* handle,
                                                const kob_face_recognition_facedata* facedata) try {
-  KOB_CHECK_ARG(self && facedata && facedata->data);
+  KOB_CHECK_ARG(handle && facedata && facedata->data);
   face_database_node node = {facedata->face_id, facedata->person_id};
   std::memcpy(&node.feature, facedata->data, sizeof node.feature);
-  KOB_TRY(engine(self).SartoFaceRecognizer_RegisterFace_Feature(node),
+  KOB_TRY(engine_of(handle).SartoFaceRecognizer_RegisterFace_Feature(node),
           "SartoFaceRecognizer_RegisterFace_Feature(fr, facedata->data, facedata->person_id, "
           "facedata->face_id)");
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_unregister_facedata(kob_face_recognition* self, int64_t face_id) try {
-  KOB_CHECK_ARG(self);
-  KOB_TRY(engine(self).database().remove_face(face_id),
+kob_err kob_face_recognition_unregister_facedata(kob_face_recognition* handle,
+                                                 int64_t face_id) try {
+  KOB_CHECK_ARG(handle);
+  KOB_TRY(engine_of(handle).database().remove_face(face_id),
           "SartoFaceRecognizer_DeleteFaceId(fr, face_id)");
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_unregister_person(kob_face_recognition* self, int32_t person_id) try {
-  KOB_CHECK_ARG(self);
-  KOB_TRY(engine(self).database().remove_person(person_id),
+kob_err kob_face_recognition_unregister_person(kob_face_recognition* handle,
+                                               int32_t person_id) try {
+  KOB_CHECK_ARG(handle);
+  KOB_TRY(engine_of(handle).database().remove_person(person_id),
           "SartoFaceRecognizer_DeletePersonId(fr, person_id)");
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_face_recognition_update_person(kob_face_recognition* self, int64_t face_id,
+kob_err kob_face_recognition_update_person(kob_face_recognition* handle, int64_t face_id,
                                            int32_t new_person_id) try {
-  KOB_CHECK_ARG(self);
-  KOB_TRY(engine(self).database().set_person(face_id, new_person_id),
+  KOB_CHECK_ARG(handle);
+  KOB_TRY(engine_of(handle).database().set_person(face_id, new_person_id),
           "SartoFaceRecognizer_UpdatePersonId(fr, face_id, new_person_id)");
   return kob_success;
 }
 KOB_BARRIER
 
-int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* self) {
-  KOB_CHECK_ARG(self);
-  return engine(self).database().faces_in_database();
+int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* handle) {
+  KOB_CHECK_ARG(handle);
+  return engine_of(handle).database().faces_in_database();
 }
 
-int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* self) {
-  KOB_CHECK_ARG(self);
-  return engine(self).database().persons_in_database();
+int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* handle) {
+  KOB_CHECK_ARG(handle);
+  return engine_of(handle).database().persons_in_database();
 }
 
-int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_face_recognition* self,
+int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_face_recognition* handle,
                                                                  int32_t person_id) {
-  KOB_CHECK_ARG(self);
+  KOB_CHECK_ARG(handle);
   if (person_id < 0) return kob_err_invalid_argument;
-  return engine(self).database().count_faces_of_person(person_id);
+  return engine_of(handle).database().count_faces_of_person(person_id);
 }
 
-kob_err kob_face_recognition_create_result_buffer(kob_face_recognition* self, int32_t count,
+kob_err kob_face_recognition_create_result_buffer(kob_face_recognition* handle, int32_t count,
                                                   kob_face_recognition_result** result) {
-  if (!self || !result || count < 0) return kob_err_invalid_argument;
+  if (!handle || !result || count < 0) return kob_err_invalid_argument;
   if (count == 0 || count > max_faces) return kob_err_out_of_bound;
-  auto* records = static_cast<kob_face_recognition_result*>(kob_calloc(count, sizeof **result));
-  if (!records) return kob_err_nomem;
-  auto* data = static_cast<uint8_t*>(kob_calloc(count, sizeof(face_feature)));
-  if (!data) {
-    kob_free(records);
-    return kob_err_nomem;
-  }
-  for (int i = 0; i < count; ++i) records[i].facedata.data = data + i * sizeof(face_feature);
-  *result = records;
+  auto records = zeroed_array<kob_face_recognition_result>(count);
+  auto data = zeroed_array<uint8_t>(count * sizeof(face_feature));
+  if (!records || !data) return kob_err_nomem;
+  uint8_t* const first = data.release();
+  for (int i = 0; i < count; ++i) records[i].facedata.data = first + i * sizeof(face_feature);
+  *result = records.release();
   return kob_success;
 }
 

@@ -72,7 +72,6 @@ kob_err kob_image_montage_create(const kob_config* config, kob_image_montage** h
   KOB_TRY_ALLOC(self,
                 "self = (kob_image_montage_internal_t*)kob_calloc(1, "
                 "sizeof(kob_image_montage_internal_t))");
-
   const kob_config& engine_config = config ? *config : default_config;
   kob_log_set_externals_from_config(&engine_config);
   KOB_TRY(create_image_montage(engine_config, self->image_montage),
@@ -94,16 +93,16 @@ kob_err kob_image_montage_reset(kob_image_montage* handle) try {
 KOB_BARRIER
 
 kob_err kob_image_montage_get_parameters(kob_image_montage* handle,
-                                         kob_image_montage_parameters* params) {
-  KOB_CHECK_ARG(handle && params);
-  params->search_margin = engine_of(handle).margin;
+                                         kob_image_montage_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  parameters->search_margin = engine_of(handle).margin;
   return kob_success;
 }
 
 kob_err kob_image_montage_set_parameters(kob_image_montage* handle,
-                                         const kob_image_montage_parameters* params) {
-  KOB_CHECK_ARG(handle && params);
-  engine_of(handle).margin = params->search_margin;
+                                         const kob_image_montage_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  engine_of(handle).margin = parameters->search_margin;
   return kob_success;
 }
 

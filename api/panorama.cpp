@@ -30,20 +30,20 @@ kob_err check_status(const kob_panorama_internal_t* self) {
   return self->panorama ? kob_success : kob_err_invalid_status;
 }
 
-kob_err check_parameters(const kob_panorama* self, const kob_panorama_parameters* params) {
-  const bool supported = params->overlap_percent >= self->min_overlap_percent &&
-                         params->overlap_percent <= self->max_overlap_percent;
+kob_err check_parameters(const kob_panorama* self, const kob_panorama_parameters* parameters) {
+  const bool supported = parameters->overlap_percent >= self->min_overlap_percent &&
+                         parameters->overlap_percent <= self->max_overlap_percent;
   return supported ? kob_success : kob_err_not_supported;
 }
 
-kob_err create_panorama_engine(const kob_config& config, owned<panorama_t>* out) {
+kob_err create_panorama_engine(const kob_config& config, owned<panorama_t>* engine) {
   KOB_CHECK(is_config_supported(config), kob_err_not_supported);
   switch (config.acceleration.enable_gpu) {
-    case kob_false: *out = make_owned<panorama_t>(); break;
-    case kob_true: *out = make_owned<panorama_gpk_t>(); break;
+    case kob_false: *engine = make_owned<panorama_t>(); break;
+    case kob_true: *engine = make_owned<panorama_gpk_t>(); break;
     default: return kob_success;
   }
-  const kob_err result = *out ? (*out)->construction_status() : kob_err_nomem;
+  const kob_err result = *engine ? (*engine)->construction_status() : kob_err_nomem;
   KOB_CHECK(result == kob_success, result);
   return kob_success;
 }
@@ -64,9 +64,9 @@ kob_err kob_panorama_get_default_config(kob_config* config) {
   return copy_config(default_config, config);
 }
 
-kob_err kob_panorama_create(const kob_config* config, kob_panorama** out) try {
-  KOB_CHECK_ARG(out);
-  *out = nullptr;
+kob_err kob_panorama_create(const kob_config* config, kob_panorama** handle) try {
+  KOB_CHECK_ARG(handle);
+  *handle = nullptr;
   auto self = make_owned<kob_panorama_internal_t>();
   KOB_TRY_ALLOC(self,
                 "self = (kob_panorama_internal_t*)kob_calloc(1, sizeof(kob_panorama_internal_t))");
@@ -74,7 +74,7 @@ kob_err kob_panorama_create(const kob_config* config, kob_panorama** out) try {
   kob_log_set_externals_from_config(&kob_pano_config);
   KOB_TRY(create_panorama_engine(kob_pano_config, &self->panorama));
   update_public_info(*self, kob_pano_config);
-  *out = self.release();
+  *handle = self.release();
   return kob_success;
 }
 KOB_BARRIER
@@ -85,25 +85,25 @@ kob_err kob_panorama_destroy(kob_panorama* handle) {
 }
 
 kob_err kob_panorama_set_parameters(kob_panorama* handle,
-                                    const kob_panorama_parameters* params) try {
-  KOB_CHECK_ARG(handle && params);
+                                    const kob_panorama_parameters* parameters) try {
+  KOB_CHECK_ARG(handle && parameters);
   auto* self = record_of(handle);
   KOB_TRY(check_status(self));
-  KOB_TRY(check_parameters(self, params), "check_parameters(self, kob_params)");
+  KOB_TRY(check_parameters(self, parameters), "check_parameters(self, kob_params)");
   panorama_param_t param = self->panorama->get_parameters();
-  param.overlap_percent = params->overlap_percent;
-  param.direction = normalised(params->direction);
+  param.overlap_percent = parameters->overlap_percent;
+  param.direction = normalised(parameters->direction);
   KOB_TRY(self->panorama->set_parameters(param), "self->panorama->set_parameters(&param)");
   return kob_success;
 }
 KOB_BARRIER
 
-kob_err kob_panorama_get_parameters(kob_panorama* handle, kob_panorama_parameters* params) try {
-  KOB_CHECK_ARG(handle && params);
+kob_err kob_panorama_get_parameters(kob_panorama* handle, kob_panorama_parameters* parameters) try {
+  KOB_CHECK_ARG(handle && parameters);
   auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   const panorama_param_t param = self->panorama->get_parameters();
-  *params = {param.overlap_percent, param.direction};
+  *parameters = {param.overlap_percent, param.direction};
   return kob_success;
 }
 KOB_BARRIER

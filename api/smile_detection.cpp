@@ -41,11 +41,11 @@ kob_err convert_to_gray_or_use_as_is(const kob_image* image, plane<const uint8_t
 
 }  // namespace
 
-kob_err kob_smile_detection_get_default_config(kob_config* out) {
-  return copy_config(default_config, out);
+kob_err kob_smile_detection_get_default_config(kob_config* config) {
+  return copy_config(default_config, config);
 }
 
-kob_err kob_smile_detection_create(const kob_config* config, kob_smile_detection** out) try {
+kob_err kob_smile_detection_create(const kob_config* config, kob_smile_detection** handle) try {
   const create_texts texts = {
       .function = __func__,
       .record_context =
@@ -55,23 +55,23 @@ kob_err kob_smile_detection_create(const kob_config* config, kob_smile_detection
       .core_allocation_context = "from *sd_core = smile_detection_core_create(config)",
       .core_context = "from create_smile_detection_core(self_config, &self->sd_core)"};
   return create_handle<kob_smile_detection_internal_t>(config ? *config : default_config, texts,
-                                                       out);
+                                                       handle);
 }
 KOB_BARRIER
 
 void kob_smile_detection_destroy(kob_smile_detection* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_smile_detection_set_parameters(kob_smile_detection* handle,
-                                           const kob_smile_detection_parameters* params) {
-  KOB_CHECK_ARG(handle && params && params->threshold > 0);
-  record_of(handle)->parameters = *params;
+                                           const kob_smile_detection_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters && parameters->threshold > 0);
+  record_of(handle)->parameters = *parameters;
   return kob_success;
 }
 
 kob_err kob_smile_detection_get_parameters(kob_smile_detection* handle,
-                                           kob_smile_detection_parameters* out) {
-  KOB_CHECK_ARG(handle && out);
-  *out = record_of(handle)->parameters;
+                                           kob_smile_detection_parameters* parameters) {
+  KOB_CHECK_ARG(handle && parameters);
+  *parameters = record_of(handle)->parameters;
   return kob_success;
 }
 

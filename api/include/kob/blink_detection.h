@@ -9,7 +9,7 @@
  * static uint8_t pixels[640 * 480];
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_gray, 640, 0};
  * const kob_point left_eye = {285, 193}, right_eye = {355, 193};
- * kob_blink_detection* detection;
+ * kob_blink_detection* detection = NULL;
  * kob_blink_detection_result blink;
  * if (kob_blink_detection_create(NULL, &detection) != kob_success) return;
  * if (kob_blink_detection_run(detection, &frame, &left_eye, &right_eye, &blink) == kob_success &&
@@ -30,7 +30,7 @@ KOB_BEGIN_DECLS
 /** The read-only start of a handle. */
 typedef struct kob_blink_detection {
   kob_version version;
-  int32_t default_threshold; /**< 50 */
+  int32_t default_threshold; /**< 50. */
   int32_t reserved;          /**< 45; nothing reads it. */
 } kob_blink_detection;
 
@@ -47,15 +47,15 @@ typedef struct kob_blink_detection_result {
 } kob_blink_detection_result;
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
-KOB_API kob_err kob_blink_detection_get_default_config(kob_config* out);
+KOB_API kob_err kob_blink_detection_get_default_config(kob_config* config);
 
 /**
  * Makes a handle, which the caller releases with kob_blink_detection_destroy().
  * @param config NULL for the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `out`; kob_err_not_supported for another
- *         version or an acceleration; kob_err_nomem.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version or an acceleration; kob_err_nomem.
  */
-KOB_API kob_err kob_blink_detection_create(const kob_config* config, kob_blink_detection** out);
+KOB_API kob_err kob_blink_detection_create(const kob_config* config, kob_blink_detection** handle);
 
 /** NULL does nothing. */
 KOB_API void kob_blink_detection_destroy(kob_blink_detection* handle);
@@ -64,12 +64,12 @@ KOB_API void kob_blink_detection_destroy(kob_blink_detection* handle);
  * @return kob_success, or kob_err_invalid_argument for NULL or a threshold out of range, which
  *         leaves the present one.
  */
-KOB_API kob_err kob_blink_detection_set_parameters(kob_blink_detection* handle,
-                                                   const kob_blink_detection_parameters* params);
+KOB_API kob_err kob_blink_detection_set_parameters(
+    kob_blink_detection* handle, const kob_blink_detection_parameters* parameters);
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
 KOB_API kob_err kob_blink_detection_get_parameters(kob_blink_detection* handle,
-                                                   kob_blink_detection_parameters* out);
+                                                   kob_blink_detection_parameters* parameters);
 
 /**
  * Changes nothing, as no run depends on an earlier one.

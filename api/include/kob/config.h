@@ -7,7 +7,8 @@
  * (face detection and object tracking do not look), or when an acceleration is requested that the
  * record does not offer. On any failure it stores NULL as the handle.
  *
- * A handle begins with a copy of the version and some read-only values; the rest is private.
+ * A handle begins with a copy of the version and some read-only values. The rest is private, so a
+ * copy of the public record is not a handle.
  *
  * @code
  * kob_config config = {{1, 0, 1, 0, "my application"}};

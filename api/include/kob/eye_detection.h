@@ -11,7 +11,7 @@
  * static uint8_t pixels[640 * 480];
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_gray, 640, 0};
  * const kob_rect face = {240, 140, 400, 300};
- * kob_eye_detection* detection;
+ * kob_eye_detection* detection = NULL;
  * kob_eye_detection_result eyes;
  * if (kob_eye_detection_create(NULL, &detection) != kob_success) return;
  * if (kob_eye_detection_run(detection, &frame, &face, 0, &eyes) == kob_success &&
@@ -48,15 +48,15 @@ typedef struct kob_eye_detection_result {
 } kob_eye_detection_result;
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
-KOB_API kob_err kob_eye_detection_get_default_config(kob_config* out);
+KOB_API kob_err kob_eye_detection_get_default_config(kob_config* config);
 
 /**
  * Makes a handle, which the caller releases with kob_eye_detection_destroy().
  * @param config NULL for the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `out`; kob_err_not_supported for another
- *         version or an acceleration; kob_err_nomem.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version or an acceleration; kob_err_nomem.
  */
-KOB_API kob_err kob_eye_detection_create(const kob_config* config, kob_eye_detection** out);
+KOB_API kob_err kob_eye_detection_create(const kob_config* config, kob_eye_detection** handle);
 
 /** NULL does nothing. */
 KOB_API void kob_eye_detection_destroy(kob_eye_detection* handle);

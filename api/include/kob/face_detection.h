@@ -14,13 +14,12 @@
  * @code
  * static uint8_t pixels[640 * 480];
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_gray, 640, 0};
- * kob_face_detection* fd = NULL;
- * if (kob_face_detection_create(NULL, &fd) == kob_success) {
- *   kob_face_detection_result faces[8];
- *   int32_t count = kob_face_detection_run_in_image(fd, &frame, faces, 8);
- *   for (int32_t i = 0; i < count; ++i) printf("%d, %d\n", faces[i].rect.left, faces[i].rect.top);
- *   kob_face_detection_destroy(fd);
- * }
+ * kob_face_detection* detection = NULL;
+ * kob_face_detection_result faces[8];
+ * if (kob_face_detection_create(NULL, &detection) != kob_success) return;
+ * const int32_t count = kob_face_detection_run_in_image(detection, &frame, faces, 8);
+ * for (int32_t i = 0; i < count; ++i) printf("%d, %d\n", faces[i].rect.left, faces[i].rect.top);
+ * kob_face_detection_destroy(detection);
  * @endcode
  */
 #ifndef KOB_FACE_DETECTION_H
@@ -31,7 +30,7 @@
 
 KOB_BEGIN_DECLS
 
-/** The handle. Its fields are read-only, and a copy of them is not a handle. */
+/** The read-only start of a handle. */
 typedef struct kob_face_detection {
   kob_version version;
   int32_t max_supported_num_faces;  /**< 32. */
@@ -80,13 +79,13 @@ KOB_API kob_err kob_face_detection_get_default_config(kob_config* config);
 /**
  * Makes a handle, which the caller releases with kob_face_detection_destroy().
  * @param config NULL for the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `fd`; kob_err_not_supported when any
- *         acceleration is requested; kob_err_general when memory ran out.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         an acceleration; kob_err_general when memory ran out.
  */
-KOB_API kob_err kob_face_detection_create(const kob_config* config, kob_face_detection** fd);
+KOB_API kob_err kob_face_detection_create(const kob_config* config, kob_face_detection** handle);
 
 /** NULL does nothing. */
-KOB_API void kob_face_detection_destroy(kob_face_detection* fd);
+KOB_API void kob_face_detection_destroy(kob_face_detection* handle);
 
 /**
  * Followed faces that the new limits exclude are dropped; the others keep their ids.
@@ -94,20 +93,20 @@ KOB_API void kob_face_detection_destroy(kob_face_detection* fd);
  *         changed; kob_err_general for what is not a handle, or when memory ran out for the new
  *         poses, which are then left out until the call is repeated.
  */
-KOB_API kob_err kob_face_detection_set_parameters(kob_face_detection* fd,
-                                                  const kob_face_detection_parameters* params);
+KOB_API kob_err kob_face_detection_set_parameters(kob_face_detection* handle,
+                                                  const kob_face_detection_parameters* parameters);
 
 /**
  * @return kob_success; kob_err_invalid_argument for NULL; kob_err_general for what is not a handle.
  */
-KOB_API kob_err kob_face_detection_get_parameters(kob_face_detection* fd,
-                                                  kob_face_detection_parameters* params);
+KOB_API kob_err kob_face_detection_get_parameters(kob_face_detection* handle,
+                                                  kob_face_detection_parameters* parameters);
 
 /**
  * Starts a new stream: drops the followed faces, and counts ids from 0 again. The parameters stay.
  * @return As kob_face_detection_get_parameters().
  */
-KOB_API kob_err kob_face_detection_reset(kob_face_detection* fd);
+KOB_API kob_err kob_face_detection_reset(kob_face_detection* handle);
 
 /**
  * Searches a still image for every pose. A stream on the same handle is not disturbed.
@@ -119,7 +118,7 @@ KOB_API kob_err kob_face_detection_reset(kob_face_detection* fd);
  *         kob_err_not_supported for an unknown format; kob_err_general for what is not a handle;
  *         kob_err_nomem.
  */
-KOB_API int32_t kob_face_detection_run_in_image(kob_face_detection* fd, const kob_image* image,
+KOB_API int32_t kob_face_detection_run_in_image(kob_face_detection* handle, const kob_image* image,
                                                 kob_face_detection_result* result,
                                                 int32_t max_result);
 
@@ -131,7 +130,8 @@ KOB_API int32_t kob_face_detection_run_in_image(kob_face_detection* fd, const ko
  * @return As kob_face_detection_run_in_image(), whose arguments it takes; kob_err_general too when
  *         memory ran out for a new face.
  */
-KOB_API int32_t kob_face_detection_run_in_preview(kob_face_detection* fd, const kob_image* image,
+KOB_API int32_t kob_face_detection_run_in_preview(kob_face_detection* handle,
+                                                  const kob_image* image,
                                                   kob_face_detection_result* result,
                                                   int32_t max_result);
 

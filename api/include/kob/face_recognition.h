@@ -22,7 +22,7 @@
  * kob_face_recognition_result* face = NULL;
  * if (kob_face_recognition_create(NULL, &fr) == kob_success &&
  *     kob_face_recognition_create_result_buffer(fr, 1, &face) == kob_success &&
- *     kob_face_recognition_run_in_image(fr, &photo, 1, &left_eye, &right_eye, face) == 0 &&
+ *     kob_face_recognition_run_in_image(fr, &photo, 1, &left_eye, &right_eye, face) >= 0 &&
  *     face->facedata.person_id < 0) {
  *   face->facedata.person_id = 7;
  *   kob_face_recognition_register_facedata(fr, &face->facedata);
@@ -35,12 +35,11 @@
 #define KOB_FACE_RECOGNITION_H
 
 #include "kob/config.h"
-#include "kob/geometry.h"
 #include "kob/image.h"
 
 KOB_BEGIN_DECLS
 
-/** The handle. Its fields are read-only, and a copy of them is not a handle. */
+/** The read-only start of a handle. */
 typedef struct kob_face_recognition {
   kob_version version;
   int32_t max_faces_in_preview;    /**< 8, the largest `faces_per_frame`. */
@@ -88,28 +87,29 @@ KOB_API kob_err kob_face_recognition_get_default_config(kob_config* config);
  * kob_face_recognition_destroy(). The first create of a process unpacks 11 MB of models, which all
  * handles share. A handle takes 1 MB more, and up to 3 MB with a full database.
  * @param config NULL for the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `self`; kob_err_not_supported for
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
  *         another version or an acceleration; kob_err_nomem; kob_err_general for damaged models.
  */
-KOB_API kob_err kob_face_recognition_create(const kob_config* config, kob_face_recognition** self);
+KOB_API kob_err kob_face_recognition_create(const kob_config* config,
+                                            kob_face_recognition** handle);
 
 /** NULL does nothing. */
-KOB_API void kob_face_recognition_destroy(kob_face_recognition* self);
+KOB_API void kob_face_recognition_destroy(kob_face_recognition* handle);
 
 /**
  * **Empties the database** and forgets the faces of the preview stream. The parameters stay, and
  * face ids go on counting.
  * @return kob_success, or kob_err_invalid_argument for NULL.
  */
-KOB_API kob_err kob_face_recognition_reset(kob_face_recognition* self);
+KOB_API kob_err kob_face_recognition_reset(kob_face_recognition* handle);
 
 /** @return kob_success, or kob_err_invalid_argument for NULL or a value out of range. */
-KOB_API kob_err kob_face_recognition_set_parameters(kob_face_recognition* self,
-                                                    const kob_face_recognition_parameters* params);
+KOB_API kob_err kob_face_recognition_set_parameters(
+    kob_face_recognition* handle, const kob_face_recognition_parameters* parameters);
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
-KOB_API kob_err kob_face_recognition_get_parameters(kob_face_recognition* self,
-                                                    kob_face_recognition_parameters* params);
+KOB_API kob_err kob_face_recognition_get_parameters(kob_face_recognition* handle,
+                                                    kob_face_recognition_parameters* parameters);
 
 /**
  * Describes and names the faces of a still image. No two faces get the same name. A preview stream
@@ -126,7 +126,7 @@ KOB_API kob_err kob_face_recognition_get_parameters(kob_face_recognition* self,
  *         format; kob_err_nomem.
  */
 KOB_API kob_err kob_face_recognition_run_in_image_with_rect(
-    kob_face_recognition* self, const kob_image* image, int32_t num_faces,
+    kob_face_recognition* handle, const kob_image* image, int32_t num_faces,
     const kob_rect* face_rect, const int32_t* face_angle, kob_face_recognition_result* result);
 
 /**
@@ -134,7 +134,7 @@ KOB_API kob_err kob_face_recognition_run_in_image_with_rect(
  * the image's left when the face is upright.
  * @return As kob_face_recognition_run_in_image_with_rect(), but kob_err_nomem for a negative count.
  */
-KOB_API kob_err kob_face_recognition_run_in_image(kob_face_recognition* self,
+KOB_API kob_err kob_face_recognition_run_in_image(kob_face_recognition* handle,
                                                   const kob_image* image, int32_t num_faces,
                                                   const kob_point* left_eyes,
                                                   const kob_point* right_eyes,
@@ -152,7 +152,7 @@ KOB_API kob_err kob_face_recognition_run_in_image(kob_face_recognition* self,
  *         kob_err_invalid_argument too for a negative or repeated tracking id.
  */
 KOB_API kob_err kob_face_recognition_run_in_preview_with_rect(
-    kob_face_recognition* self, const kob_image* image, int32_t num_faces,
+    kob_face_recognition* handle, const kob_image* image, int32_t num_faces,
     const kob_rect* face_rect, const int32_t* face_angle, const int32_t* tracking_ids,
     kob_face_recognition_result* result);
 
@@ -161,7 +161,7 @@ KOB_API kob_err kob_face_recognition_run_in_preview_with_rect(
  * @return As kob_face_recognition_run_in_preview_with_rect(), but kob_err_nomem for a negative
  *         count.
  */
-KOB_API kob_err kob_face_recognition_run_in_preview(kob_face_recognition* self,
+KOB_API kob_err kob_face_recognition_run_in_preview(kob_face_recognition* handle,
                                                     const kob_image* image, int32_t num_faces,
                                                     const kob_point* left_eyes,
                                                     const kob_point* right_eyes,
@@ -175,17 +175,17 @@ KOB_API kob_err kob_face_recognition_run_in_preview(kob_face_recognition* self,
  *         a thirty-third person; kob_err_nomem.
  */
 KOB_API kob_err kob_face_recognition_register_facedata(
-    kob_face_recognition* self, const kob_face_recognition_facedata* facedata);
+    kob_face_recognition* handle, const kob_face_recognition_facedata* facedata);
 
 /** @return kob_success; kob_err_invalid_argument for NULL; -9 when the id is not registered. */
-KOB_API kob_err kob_face_recognition_unregister_facedata(kob_face_recognition* self,
+KOB_API kob_err kob_face_recognition_unregister_facedata(kob_face_recognition* handle,
                                                          int64_t face_id);
 
 /**
  * Removes all faces of a person.
  * @return As kob_face_recognition_unregister_facedata().
  */
-KOB_API kob_err kob_face_recognition_unregister_person(kob_face_recognition* self,
+KOB_API kob_err kob_face_recognition_unregister_person(kob_face_recognition* handle,
                                                        int32_t person_id);
 
 /**
@@ -194,18 +194,18 @@ KOB_API kob_err kob_face_recognition_unregister_person(kob_face_recognition* sel
  *         id is not registered; kob_err_database_full when that person has ten faces, or is new
  *         while there are 32 persons.
  */
-KOB_API kob_err kob_face_recognition_update_person(kob_face_recognition* self, int64_t face_id,
+KOB_API kob_err kob_face_recognition_update_person(kob_face_recognition* handle, int64_t face_id,
                                                    int32_t new_person_id);
 
 /** @return The count, or kob_err_invalid_argument for NULL. */
-KOB_API int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* self);
+KOB_API int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* handle);
 
 /** @return The count, or kob_err_invalid_argument for NULL. */
-KOB_API int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* self);
+KOB_API int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* handle);
 
 /** @return The count, or kob_err_invalid_argument for NULL or a negative person id. */
-KOB_API int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_face_recognition* self,
-                                                                         int32_t person_id);
+KOB_API int32_t kob_face_recognition_get_num_faces_of_person_in_database(
+    kob_face_recognition* handle, int32_t person_id);
 
 /**
  * Makes `count` result records, each with its `data`. The caller releases them with
@@ -213,7 +213,8 @@ KOB_API int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_fac
  * @return kob_success; kob_err_invalid_argument for NULL or a negative count; kob_err_out_of_bound
  *         for 0 or more than 32; kob_err_nomem.
  */
-KOB_API kob_err kob_face_recognition_create_result_buffer(kob_face_recognition* self, int32_t count,
+KOB_API kob_err kob_face_recognition_create_result_buffer(kob_face_recognition* handle,
+                                                          int32_t count,
                                                           kob_face_recognition_result** result);
 
 /** The first record's `data` must be as it was made. NULL does nothing. */

@@ -9,7 +9,7 @@
  * without an edge. The seam, all that lies outside it and every alpha byte stay as they were.
  *
  * Images are rgba32. **Rectangles are inclusive** in this family: `right` and `bottom` are the
- * object's last column and row. A handle serves one thread at a time.
+ * object's last column and row.
  *
  * @code
  * static uint8_t best[640 * 480 * 4], other[640 * 480 * 4], merged[640 * 480 * 4];
@@ -35,7 +35,7 @@
 
 KOB_BEGIN_DECLS
 
-/** The read-only head of a handle. */
+/** The read-only start of a handle. */
 typedef struct kob_image_montage {
   kob_version version;
   int32_t default_search_margin; /**< 20. */
@@ -53,9 +53,10 @@ typedef struct kob_image_montage_parameters {
 KOB_API kob_err kob_image_montage_get_default_config(kob_config* config);
 
 /**
- * Makes a handle, which the caller ends with kob_image_montage_destroy(). `config` may be NULL.
- * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for the
- *         configuration's version or acceleration; kob_err_nomem.
+ * Makes a handle, which the caller releases with kob_image_montage_destroy().
+ * @param config NULL for the default.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version or an acceleration; kob_err_nomem.
  */
 KOB_API kob_err kob_image_montage_create(const kob_config* config, kob_image_montage** handle);
 
@@ -69,15 +70,15 @@ KOB_API void kob_image_montage_destroy(kob_image_montage* handle);
 KOB_API kob_err kob_image_montage_reset(kob_image_montage* handle);
 
 /**
- * Read and set the margin, which applies from the next run.
+ * The margin applies from the next run.
  * @return kob_success, or kob_err_invalid_argument for NULL.
- * @{
  */
-KOB_API kob_err kob_image_montage_get_parameters(kob_image_montage* handle,
-                                                 kob_image_montage_parameters* params);
 KOB_API kob_err kob_image_montage_set_parameters(kob_image_montage* handle,
-                                                 const kob_image_montage_parameters* params);
-/** @} */
+                                                 const kob_image_montage_parameters* parameters);
+
+/** @return kob_success, or kob_err_invalid_argument for NULL. */
+KOB_API kob_err kob_image_montage_get_parameters(kob_image_montage* handle,
+                                                 kob_image_montage_parameters* parameters);
 
 /**
  * Copy an image and its objects into the handle, in place of the earlier ones. They serve any

@@ -16,14 +16,14 @@
  * static uint8_t pixels[640 * 480 * 3 / 2];
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_nv12, 640, 0};
  * const kob_rect tap = {319, 239, 321, 241};
- * kob_object_tracking* tracking;
+ * kob_object_tracking* tracking = NULL;
  * kob_object_tracking_result result;
- *
- * if (kob_object_tracking_create(NULL, &tracking) < 0) return;
+ * if (kob_object_tracking_create(NULL, &tracking) != kob_success) return;
  * if (kob_object_tracking_add_object(tracking, &frame, &tap) == kob_success) {
  *   while (fread(pixels, sizeof pixels, 1, stdin) == 1) {
- *     if (kob_object_tracking_run(tracking, &frame, &result, 1) == 1 && result.tracked)
- *       printf("at %d, %d\n", (int)result.box.left, (int)result.box.top);
+ *     if (kob_object_tracking_run(tracking, &frame, &result, 1) == 1 && result.tracked) {
+ *       printf("at %d, %d\n", result.box.left, result.box.top);
+ *     }
  *   }
  * }
  * kob_object_tracking_destroy(tracking);
@@ -37,7 +37,7 @@
 
 KOB_BEGIN_DECLS
 
-/** The public, read-only start of a handle. */
+/** The read-only start of a handle. */
 typedef struct kob_object_tracking {
   kob_version version;
   int32_t max_supported_num_objects; /**< 1. */
@@ -58,9 +58,10 @@ typedef struct kob_object_tracking_result {
 KOB_API kob_err kob_object_tracking_get_default_config(kob_config* config);
 
 /**
- * Makes a handle without objects, which the caller destroys. A NULL `config` means the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for an
- *         acceleration that the configuration does not offer; kob_err_nomem.
+ * Makes a handle without objects, which the caller releases with kob_object_tracking_destroy().
+ * @param config NULL for the default.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         an acceleration; kob_err_nomem.
  */
 KOB_API kob_err kob_object_tracking_create(const kob_config* config, kob_object_tracking** handle);
 

@@ -59,31 +59,36 @@ enum {
   PANO_DIR_UP = 4
 };
 
+/** The read-only start of a handle. */
+typedef struct kob_panorama {
+  kob_version version;
+  int32_t max_num_images;          /**< 10. */
+  int32_t min_overlap_percent;     /**< 50. */
+  int32_t max_overlap_percent;     /**< 90. */
+  int32_t default_overlap_percent; /**< 70. */
+} kob_panorama;
+
 typedef struct kob_panorama_parameters {
   /** Of neighbouring frames. Less allows fewer of them: 6 at 50 %, 8 at 60 %, 10 from 68 % on. */
   int32_t overlap_percent;
   kob_panorama_direction direction;
 } kob_panorama_parameters;
 
-/** The read-only start of a handle, filled once at create. */
-typedef struct kob_panorama {
-  kob_version version;
-  int32_t max_num_images;          /**< 10 */
-  int32_t min_overlap_percent;     /**< 50 */
-  int32_t max_overlap_percent;     /**< 90 */
-  int32_t default_overlap_percent; /**< 70 */
-} kob_panorama;
-
-/** Offers the GPU path. @return kob_success, or kob_err_invalid_argument for NULL. */
+/**
+ * The default offers the GPU without asking for it.
+ * @return kob_success, or kob_err_invalid_argument for NULL.
+ */
 KOB_API kob_err kob_panorama_get_default_config(kob_config* config);
 
 /**
- * Makes a handle, which kob_panorama_destroy() releases. An `acceleration.enable_gpu` that is
- * neither kob_false nor kob_true gives a handle without an engine.
- * @return kob_success; kob_err_invalid_argument when `out` is NULL; kob_err_not_supported for the
- *         configuration, and for the GPU when there is no runtime or no device; kob_err_nomem.
+ * Makes a handle, which the caller releases with kob_panorama_destroy().
+ * @param config NULL for the default. An `acceleration.enable_gpu` that is neither kob_false nor
+ *               kob_true gives a handle without an engine.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version, an acceleration that is not offered, or a GPU that cannot be had;
+ *         kob_err_nomem.
  */
-KOB_API kob_err kob_panorama_create(const kob_config* config, kob_panorama** out);
+KOB_API kob_err kob_panorama_create(const kob_config* config, kob_panorama** handle);
 
 /**
  * Releases the handle and its panorama. NULL does nothing. A capture that detection has ended and
@@ -98,14 +103,15 @@ KOB_API kob_err kob_panorama_destroy(kob_panorama* handle);
  *         kob_err_invalid_status from the first frame until the next reset.
  */
 KOB_API kob_err kob_panorama_set_parameters(kob_panorama* handle,
-                                            const kob_panorama_parameters* params);
+                                            const kob_panorama_parameters* parameters);
 
 /**
  * Reads the parameters in force, with the direction as detected so far. What is read also becomes
  * what the handle remembers over a reset.
  * @return kob_success.
  */
-KOB_API kob_err kob_panorama_get_parameters(kob_panorama* handle, kob_panorama_parameters* params);
+KOB_API kob_err kob_panorama_get_parameters(kob_panorama* handle,
+                                            kob_panorama_parameters* parameters);
 
 /**
  * Measures the camera's motion up to this preview, and says whether it is time for a frame.

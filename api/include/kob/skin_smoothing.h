@@ -19,13 +19,12 @@
  * const kob_image frame = {before, sizeof before, 640, 480, kob_image_format_nv12, 640, 0};
  * kob_image result = frame;
  * const kob_skin_smoothing_parameters parameters = {7};
- * kob_skin_smoothing* smoother;
+ * kob_skin_smoothing* smoother = NULL;
  * result.data = after;
- * if (kob_skin_smoothing_create(NULL, &smoother) == kob_success) {
- *   kob_skin_smoothing_set_parameters(smoother, &parameters);
- *   kob_skin_smoothing_run(smoother, &frame, 0, NULL, &result);
- *   kob_skin_smoothing_destroy(smoother);
- * }
+ * if (kob_skin_smoothing_create(NULL, &smoother) != kob_success) return;
+ * kob_skin_smoothing_set_parameters(smoother, &parameters);
+ * kob_skin_smoothing_run(smoother, &frame, 0, NULL, &result);
+ * kob_skin_smoothing_destroy(smoother);
  * @endcode
  */
 #ifndef KOB_SKIN_SMOOTHING_H
@@ -36,7 +35,7 @@
 
 KOB_BEGIN_DECLS
 
-/** The read-only beginning of a handle. */
+/** The read-only start of a handle. */
 typedef struct kob_skin_smoothing {
   kob_version version;
   int32_t max_strength; /**< 10. */
@@ -54,10 +53,11 @@ typedef struct kob_skin_smoothing_parameters {
 KOB_API kob_err kob_skin_smoothing_get_default_config(kob_config* config);
 
 /**
- * Makes a handle, to be released with kob_skin_smoothing_destroy(). `config` may be NULL; its log
- * callbacks are installed even when it is refused.
- * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for a
- *         refused configuration or a GPU that cannot be had; kob_err_nomem.
+ * Makes a handle, which the caller releases with kob_skin_smoothing_destroy().
+ * @param config NULL for the default. Its log callbacks are installed even when it is refused.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version, an acceleration that is not offered, or a GPU that cannot be had;
+ *         kob_err_nomem.
  */
 KOB_API kob_err kob_skin_smoothing_create(const kob_config* config, kob_skin_smoothing** handle);
 

@@ -11,7 +11,7 @@
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_gray, 640, 0};
  * const kob_point left_eye = {285, 193}, right_eye = {355, 193};
  * const int32_t tracking_id = 0;  // of the first face that face detection follows
- * kob_smile_detection* detection;
+ * kob_smile_detection* detection = NULL;
  * kob_smile_detection_result smile;
  * if (kob_smile_detection_create(NULL, &detection) != kob_success) return;
  * if (kob_smile_detection_run_in_preview(detection, &frame, &left_eye, &right_eye, tracking_id + 1,
@@ -32,7 +32,7 @@ KOB_BEGIN_DECLS
 /** The read-only start of a handle. */
 typedef struct kob_smile_detection {
   kob_version version;
-  int32_t default_threshold; /**< 48 */
+  int32_t default_threshold; /**< 48. */
   int32_t reserved;          /**< 45; nothing reads it. */
 } kob_smile_detection;
 
@@ -46,15 +46,15 @@ typedef struct kob_smile_detection_result {
 } kob_smile_detection_result;
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
-KOB_API kob_err kob_smile_detection_get_default_config(kob_config* out);
+KOB_API kob_err kob_smile_detection_get_default_config(kob_config* config);
 
 /**
  * Makes a handle, which the caller releases with kob_smile_detection_destroy().
  * @param config NULL for the default.
- * @return kob_success; kob_err_invalid_argument for a NULL `out`; kob_err_not_supported for another
- *         version or an acceleration; kob_err_nomem.
+ * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
+ *         another version or an acceleration; kob_err_nomem.
  */
-KOB_API kob_err kob_smile_detection_create(const kob_config* config, kob_smile_detection** out);
+KOB_API kob_err kob_smile_detection_create(const kob_config* config, kob_smile_detection** handle);
 
 /** NULL does nothing. */
 KOB_API void kob_smile_detection_destroy(kob_smile_detection* handle);
@@ -63,12 +63,12 @@ KOB_API void kob_smile_detection_destroy(kob_smile_detection* handle);
  * @return kob_success, or kob_err_invalid_argument for NULL or a threshold below 1, which leaves
  *         the present one.
  */
-KOB_API kob_err kob_smile_detection_set_parameters(kob_smile_detection* handle,
-                                                   const kob_smile_detection_parameters* params);
+KOB_API kob_err kob_smile_detection_set_parameters(
+    kob_smile_detection* handle, const kob_smile_detection_parameters* parameters);
 
 /** @return kob_success, or kob_err_invalid_argument for NULL. */
 KOB_API kob_err kob_smile_detection_get_parameters(kob_smile_detection* handle,
-                                                   kob_smile_detection_parameters* out);
+                                                   kob_smile_detection_parameters* parameters);
 
 /**
  * Forgets the faces of the preview stream, and keeps the parameters. Call it whenever face

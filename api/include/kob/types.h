@@ -37,7 +37,10 @@
 
 KOB_BEGIN_DECLS
 
-/** The outcome of a call: 0 for success, negative for failure. */
+/**
+ * The outcome of a call: 0 for success, negative for failure. One more code has no name: -9, for an
+ * id that no registered face, person or tracked object has.
+ */
 typedef int32_t kob_err;
 enum {
   kob_success = 0,
