@@ -78,17 +78,6 @@ comparison::comparison(const std::string& job, const std::string& peer,
   benchmark::RegisterBenchmark(job.c_str(), compare, peer, std::move(prepare))->Iterations(rounds);
 }
 
-int32_t checked(int32_t result) {
-  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
-  return result;
-}
-
-cv::Mat as_mat(const test::picture& picture) {
-  const int rows = is_420(picture->format) ? picture->height * 3 / 2 : picture->height;
-  return {rows, picture->width, CV_8UC(bytes_per_pixel(picture->format)), picture->data,
-          static_cast<size_t>(picture->stride)};
-}
-
 }  // namespace kob::bench
 
 int main(int argc, char** argv) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <functional>
-#include <opencv2/core.hpp>
 #include <string>
 
-#include "tests/support/picture.h"
+#include "tests/support/as_mat.h"
+#include "tests/support/checked.h"
 
 namespace kob::bench {
+
+using test::as_mat;
+using test::checked;
 
 // Each function does the job once. What it captures lives as long as the comparison runs.
 struct contenders {
@@ -20,11 +23,5 @@ struct contenders {
 struct comparison {
   comparison(const std::string& job, const std::string& peer, std::function<contenders()> prepare);
 };
-
-// Throws on a failure, so that no refused call is timed.
-int32_t checked(int32_t result);
-
-// The picture's own bytes as OpenCV takes them: 4:2:0 images as one tall plane.
-cv::Mat as_mat(const test::picture& picture);
 
 }  // namespace kob::bench

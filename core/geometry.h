@@ -59,4 +59,11 @@ constexpr void rect_grow_by_ratio(kob_rect& r, float ratio) {
   r = saturated_rect(r.left - dx, r.top - dy, r.right + dx, r.bottom + dy);
 }
 
+// Calls `visit(x, y)` for each point of the area, row by row.
+constexpr void for_each_point(const kob_rect& area, auto visit) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) visit(x, y);
+  }
+}
+
 }  // namespace kob

@@ -55,8 +55,8 @@ picture brightened(picture image, int levels) {
   return image;
 }
 
-// Of R, G and B.
-int largest_difference(const picture& a, const picture& b) {
+// The largest one, of R, G and B.
+int colour_difference(const picture& a, const picture& b) {
   int largest = 0;
   for (size_t i = 0; i < a.bytes().size(); ++i) {
     if (i % pixel_bytes != 3) largest = std::max(largest, std::abs(a.bytes()[i] - b.bytes()[i]));
@@ -72,7 +72,7 @@ TEST(Montage, EvensOutAChangeOfExposure) {
     const int top = height / 4;
     const picture scene = smooth(width + 2 * left, height + 2 * top);
     const rects object = {{left, top, left + width - 1, top + height - 1}};
-    EXPECT_LE(largest_difference(montage(scene, object, brightened(scene, 30), object), scene), 4)
+    EXPECT_LE(colour_difference(montage(scene, object, brightened(scene, 30), object), scene), 4)
         << width;
   }
 }
@@ -85,7 +85,7 @@ TEST(Montage, BringsTheObjectInTheLightOfTheMainImage) {
   const picture result = montage(scene, {object}, brightened(with_object, 25), {object});
 
   const kob_rect core = {51, 41, 149, 119};  // resampling softens the first row and column
-  EXPECT_LE(largest_difference(part(result, core), part(with_object, core)), 2);
+  EXPECT_LE(colour_difference(part(result, core), part(with_object, core)), 2);
 }
 
 TEST(Montage, ChangesOnlyColoursInsideTheSearchRegion) {
@@ -107,13 +107,13 @@ TEST(Montage, GoesRoundTheOtherObjectsOfEitherImage) {
   crowded.paste(flat(8, 21, 160), 24,
                 75);  // within the neighbour, so the cheapest way is behind it
 
-  EXPECT_EQ(largest_difference(montage(crowded, {object}, empty, {object}), empty), 0);
-  EXPECT_EQ(largest_difference(montage(crowded, {object, neighbour}, empty, {object}), crowded), 0);
+  EXPECT_EQ(colour_difference(montage(crowded, {object}, empty, {object}), empty), 0);
+  EXPECT_EQ(colour_difference(montage(crowded, {object, neighbour}, empty, {object}), crowded), 0);
 
   const picture twice = crowded.resized(360, 360);
   const rects doubled = {{80, 80, 280, 280}, {0, 140, 68, 200}};
-  EXPECT_EQ(largest_difference(montage(empty, {object}, twice, {doubled[0]}), empty), 60);
-  EXPECT_EQ(largest_difference(montage(empty, {object}, twice, doubled), empty), 0);
+  EXPECT_EQ(colour_difference(montage(empty, {object}, twice, {doubled[0]}), empty), 60);
+  EXPECT_EQ(colour_difference(montage(empty, {object}, twice, doubled), empty), 0);
 }
 
 TEST(Montage, TakesAnObjectOfOnePixelIntoTheCornerOfTheImage) {

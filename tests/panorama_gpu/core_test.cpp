@@ -3,6 +3,7 @@
 
 #include "module/engines/panorama/cpu/projection.h"
 #include "module/engines/panorama/gpu/pano_core.h"
+#include "tests/support/measures.h"
 #include "tests/support/runtime_double.h"
 #include "tests/support/sweep.h"
 
@@ -41,14 +42,6 @@ class kernels : public testing::Test {
   runtime_double runtime;
   gpu_context gpu;
 };
-
-double mean_difference(plane<const uint8_t> a, plane<const uint8_t> b) {
-  double sum = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) sum += std::abs(a.at(x, y) - b.at(x, y));
-  }
-  return sum / (a.width * a.height);
-}
 
 TEST_F(kernels, rotation_and_half_size_equal_the_cpu_byte_for_byte) {
   for (const auto [width, height] : {frame_size{32, 16}, {70, 34}, {1920, 1080}}) {

@@ -11,7 +11,6 @@ namespace kob::skin_smoothing {
 namespace {
 
 using test::picture;
-using test::plain::for_each_point;
 using test::plain::grid;
 
 constexpr float sigma_s = 10;

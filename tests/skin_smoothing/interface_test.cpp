@@ -7,6 +7,7 @@
 #include "tests/support/allocation_failure.h"
 #include "tests/support/handle.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/measures.h"
 
 namespace kob {
 namespace {
@@ -50,14 +51,6 @@ picture smoothed(kob_skin_smoothing* smoother, const picture& input) {
   return result;
 }
 
-// The summed steps between neighbours, in the first byte of each pixel.
-double roughness(const picture& image, const kob_rect& area) {
-  int sum = 0;
-  test::plain::for_each_point(
-      area, [&](int x, int y) { sum += std::abs(*image.pixel(x, y) - *image.pixel(x + 1, y)); });
-  return sum;
-}
-
 TEST(SkinSmoothing, SmoothsAForeheadAndKeepsAnEyeAndTheHelmet) {
   const auto smoother = KOB_HANDLE(skin_smoothing);
   ASSERT_EQ(set_strength(smoother.get(), 8), kob_success);
@@ -65,7 +58,7 @@ TEST(SkinSmoothing, SmoothsAForeheadAndKeepsAnEyeAndTheHelmet) {
     const picture before = astronaut().converted(format);
     const picture after = smoothed(smoother.get(), before);
     const auto kept = [&](const kob_rect& area) {
-      return roughness(after, area) / roughness(before, area);
+      return test::roughness(after, area) / test::roughness(before, area);
     };
     const double forehead = kept({205, 72, 245, 86});
     EXPECT_LT(forehead, 0.7);

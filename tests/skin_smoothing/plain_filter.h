@@ -26,12 +26,6 @@ struct grid {
   std::vector<T> values;
 };
 
-void for_each_point(const kob_rect& area, auto visit) {
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) visit(x, y);
-  }
-}
-
 grid<int> box_filter(const grid<int>& map, int radius);
 grid<int> skin_map(const picture& input, int radius);
 

@@ -9,7 +9,7 @@
 namespace kob::test {
 namespace {
 
-const kob_config on_gpu = gpu_smoothing_config();
+const kob_config on_gpu = config_for_gpu(kob_skin_smoothing_get_default_config);
 const std::string source = "module/engines/skin_smoothing/src/gpk_skinsmoother";
 const std::string invalid_call = "Invalid QD call at " + source + ". Error -1999: ";
 

@@ -5,22 +5,12 @@
 #include "tests/support/handle.h"
 #include "tests/support/heap_monitor.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/measures.h"
 
 namespace kob::test {
 namespace {
 
-const kob_config on_gpu = gpu_smoothing_config();
-
-// The sum of the steps between neighbours in a row, of luma or red.
-int roughness(const picture& image, const kob_rect& area) {
-  int sum = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      sum += std::abs(*image.pixel(x, y) - *image.pixel(x + 1, y));
-    }
-  }
-  return sum;
-}
+const kob_config on_gpu = config_for_gpu(kob_skin_smoothing_get_default_config);
 
 TEST(gpu_smoothing_on_the_real_runtime, smooths_a_face_as_the_cpu_does_and_leaves_the_rest) {
   constexpr kob_rect cheek = {195, 118, 212, 132};

@@ -5,6 +5,7 @@
 #include "tests/skin_smoothing_gpu/fixture.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/measures.h"
 
 namespace kob::test {
 namespace {
@@ -19,14 +20,6 @@ constexpr struct {
 
 skinsmoother_settings_t map_view_by(skinmap_method_t method) {
   return {.skinmap_method = method, .blend_mode = blend_mode_t::show_map};
-}
-
-double mean_difference(plane<const uint8_t> a, plane<const uint8_t> b) {
-  double sum = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) sum += std::abs(a.at(x, y) - b.at(x, y));
-  }
-  return sum / a.width / a.height;
 }
 
 nv12_buffer_t buffer_of(const picture& frame) {

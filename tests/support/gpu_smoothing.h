@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cmath>
-#include <stdexcept>
 
 #include "kob/skin_smoothing.h"
 #include "module/engines/skin_smoothing/gpu/skin_smoothing_gpk.h"
@@ -10,18 +9,13 @@
 #include "module/engines/skin_smoothing/maps/skin_lookup.h"
 #include "module/engines/skin_smoothing/resamplers.h"
 #include "module/engines/skin_smoothing/sigmas.h"
+#include "tests/support/checked.h"
+#include "tests/support/measures.h"
 #include "tests/support/picture.h"
 
 namespace kob::test {
 
 using namespace kob::skin_smoothing;
-
-inline kob_config gpu_smoothing_config() {
-  kob_config config;
-  kob_skin_smoothing_get_default_config(&config);
-  config.acceleration.enable_gpu = kob_true;
-  return config;
-}
 
 // The top left of an nv12 or rgba32 picture, of any size.
 inline picture corner_of(const picture& whole, int width, int height, int padding) {
@@ -34,38 +28,17 @@ inline picture corner_of(const picture& whole, int width, int height, int paddin
   return corner;
 }
 
-inline void throw_unless_success(kob_err code) {
-  if (code != kob_success) throw std::runtime_error(kob_err_to_string(code));
-}
-
 // The padding of these results is the input's.
 inline picture smoothed_by(skin_smoothing_t& engine, const picture& input) {
   picture result = input;
-  throw_unless_success(engine.is_valid() ? engine.run(*input, 0, nullptr, *result)
-                                         : kob_err_not_supported);
+  checked(engine.is_valid() ? engine.run(*input, 0, nullptr, *result) : kob_err_not_supported);
   return result;
 }
 
 inline picture smoothed_by(kob_skin_smoothing& smoother, const picture& input) {
   picture result = input;
-  throw_unless_success(kob_skin_smoothing_run(&smoother, input.get(), 0, nullptr, result.get()));
+  checked(kob_skin_smoothing_run(&smoother, input.get(), 0, nullptr, result.get()));
   return result;
-}
-
-inline int largest_difference(const picture& a, const picture& b) {
-  int largest = 0;
-  for (size_t i = 0; i < a.bytes().size(); ++i) {
-    largest = std::max(largest, std::abs(a.bytes()[i] - b.bytes()[i]));
-  }
-  return largest;
-}
-
-// In dB, of pictures without padding. Alpha does not count.
-inline double psnr(const picture& a, const picture& b) {
-  double sum = 0;
-  for (size_t i = 0; i < a.bytes().size(); ++i) sum += std::pow(a.bytes()[i] - b.bytes()[i], 2);
-  const double samples = a.bytes().size() * (a->format == kob_image_format_rgba32 ? 0.75 : 1);
-  return 10 * std::log10(255 * 255 * samples / sum);
 }
 
 // Each figure is the largest difference, in levels, that one stage makes by running on the GPU.

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 #include "kob/config.h"
+#include "tests/support/checked.h"
 
 namespace kob::test {
 
@@ -17,8 +17,7 @@ template <typename Family>
 handle<Family> make_handle(kob_err (*create)(const kob_config*, Family**), auto destroy,
                            const kob_config* config = nullptr) {
   Family* made = nullptr;
-  const kob_err result = create(config, &made);
-  if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
+  checked(create(config, &made));
   return {made, destroy};
 }
 

@@ -13,15 +13,10 @@
 
 #include "image/owned_image.h"
 #include "image/resample.h"
+#include "tests/support/checked.h"
 
 namespace kob::test {
-namespace {
-
-void require(kob_err result) {
-  if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 picture::picture(int width, int height, kob_image_format format, int padding) {
   const int stride = width * bytes_per_pixel(format) + padding;
@@ -32,7 +27,7 @@ picture::picture(int width, int height, kob_image_format format, int padding) {
 
 picture::picture(const kob_image& image, int padding)
     : picture(image.width, image.height, image.format, padding) {
-  require(kob_image_copy(&image, &image_));
+  checked(kob_image_copy(&image, &image_));
 }
 
 picture::picture(const picture& other) : bytes_(other.bytes_), image_(other.image_) {
@@ -65,8 +60,8 @@ picture picture::converted(kob_image_format format, int padding) const {
   if (format == image_.format) return picture(image_, padding);
   owned_image rgba;
   owned_image result;
-  require(kob_image_convert_to_rgba(&image_, rgba.get()));
-  require(kob_image_convert(rgba.get(), result.get(), format));
+  checked(kob_image_convert_to_rgba(&image_, rgba.get()));
+  checked(kob_image_convert(rgba.get(), result.get(), format));
   result.get()->rotation = image_.rotation;
   return picture(*result, padding);
 }
@@ -74,7 +69,7 @@ picture picture::converted(kob_image_format format, int padding) const {
 picture picture::resized(int width, int height) const {
   picture result(width, height, image_.format);
   std::ranges::fill(result.bytes_, 255);
-  require(image_.format == kob_image_format_gray
+  checked(image_.format == kob_image_format_gray
               ? resize_grayimage_bilinear(luma_plane(*result), luma_plane(image_))
               : crop_resize_image_bilinear(*result, image_, luma_plane(image_).bounds()));
   return result;

@@ -6,17 +6,13 @@
 #include <stdexcept>
 
 #include "module/engines/panorama/pano_image.h"
+#include "tests/support/checked.h"
 
 namespace kob::test {
 namespace {
 
 constexpr double degree = std::numbers::pi / 180;
 constexpr int tile_side = 64;
-
-int32_t checked(int32_t result) {
-  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
-  return result;
-}
 
 void expose(const picture& frame, const camera& lens, const shot& at) {
   std::minstd_rand random(static_cast<uint32_t>(std::abs(at.turn) * 1e4) + 1);

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "kob/kob.h"
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/images.h"
@@ -12,10 +13,7 @@
 namespace kob::training {
 namespace {
 
-int32_t checked(int32_t result) {
-  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
-  return result;
-}
+using test::checked;
 
 float error_of(kob_point found, cv::Point2f truth, const annotated_face& face) {
   return distance({cv::Point2f(found.x, found.y), truth}) / distance(face.eyes);

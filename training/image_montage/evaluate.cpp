@@ -2,6 +2,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "kob/image_montage.h"
+#include "tests/support/as_mat.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
@@ -15,8 +16,6 @@ using test::picture;
 
 constexpr int exposure_step = 30;  // levels
 constexpr int tolerance = 4;       // levels
-
-cv::Mat as_mat(const picture& rgba) { return {rgba->height, rgba->width, CV_8UC4, rgba->data}; }
 
 // What the default margin of a fifth makes of an object, in an image that has room for it.
 cv::Rect search_region(const cv::Rect& object) {

@@ -11,6 +11,8 @@
 
 #include "kob/object_tracking.h"
 #include "module/engines/object_tracking/object_tracker.h"
+#include "tests/support/as_mat.h"
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "tests/support/heap_monitor.h"
 #include "training/common/command_line.h"
@@ -22,6 +24,7 @@ namespace kob::training {
 namespace {
 
 using namespace object_tracking;
+using test::checked;
 using test::picture;
 
 constexpr const char* sequence_names[] = {"bag",  "ball1",    "car",          "dragonbaby",
@@ -69,12 +72,8 @@ cv::Rect as_rect(const kob_rect& r) { return {r.left, r.top, rect_width(r), rect
 cv::Mat as_bgr(const picture& frame) {
   const picture rgba = frame.converted(kob_image_format_rgba32);
   cv::Mat bgr;
-  cv::cvtColor(cv::Mat(rgba->height, rgba->width, CV_8UC4, rgba->data), bgr, cv::COLOR_RGBA2BGR);
+  cv::cvtColor(as_mat(rgba), bgr, cv::COLOR_RGBA2BGR);
   return bgr;
-}
-
-void check(kob_err code) {
-  if (code < 0) throw std::runtime_error(kob_err_to_string(code));
 }
 
 // The public interface, which takes the centre of the box as a tap.
@@ -82,12 +81,12 @@ class from_tap {
  public:
   from_tap(const picture& first, const cv::Rect& box) {
     const kob_rect rect = {box.x, box.y, box.br().x, box.br().y};
-    check(kob_object_tracking_add_object(handle_.get(), first.get(), &rect));
+    checked(kob_object_tracking_add_object(handle_.get(), first.get(), &rect));
   }
 
   kob_object_tracking_result run(const picture& frame) {
     kob_object_tracking_result result;
-    check(kob_object_tracking_run(handle_.get(), frame.get(), &result, 1));
+    checked(kob_object_tracking_run(handle_.get(), frame.get(), &result, 1));
     return result;
   }
 
@@ -99,13 +98,13 @@ class from_tap {
 class from_box {
  public:
   from_box(const picture& first, const cv::Rect& box) {
-    check(object_tracker_create(tracker_));
-    check(tracker_->init(frame_of(*first), {box.x, box.y, box.width, box.height},
-                         object_tracker::mode::from_box));
+    checked(object_tracker_create(tracker_));
+    checked(tracker_->init(frame_of(*first), {box.x, box.y, box.width, box.height},
+                           object_tracker::mode::from_box));
   }
 
   kob_object_tracking_result run(const picture& frame) {
-    check(tracker_->track(frame_of(*frame)));
+    checked(tracker_->track(frame_of(*frame)));
     const otrecti box = tracker_->box();
     return {.tracked = tracker_->is_success(), .box = {box.x, box.y, box.right(), box.bottom()}};
   }

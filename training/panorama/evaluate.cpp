@@ -2,6 +2,7 @@
 #include <array>
 #include <random>
 
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "tests/support/sweep.h"
 #include "training/common/command_line.h"
@@ -47,22 +48,18 @@ std::vector<sweep_case> sweep_cases(int first_scene) {
   return cases;
 }
 
-void check(kob_err result) {
-  if (result < 0) throw std::runtime_error(kob_err_to_string(result));
-}
-
 // The GPU engine's offset shows in the size of a two-frame panorama, rounded down to even. The
 // answer is in pixels beyond the step between candidates.
 double offset_error(kob_panorama* panorama, const scene& world, const camera& lens,
                     const shot& first, const shot& second) {
   const kob_panorama_parameters parameters = {panorama->default_overlap_percent, lens.direction};
-  check(kob_panorama_reset(panorama));
-  check(kob_panorama_set_parameters(panorama, &parameters));
+  checked(kob_panorama_reset(panorama));
+  checked(kob_panorama_set_parameters(panorama, &parameters));
   for (const shot& each : {first, second}) {
-    check(kob_panorama_stitch_one_image(panorama, world.view(lens, each).get(), nullptr));
+    checked(kob_panorama_stitch_one_image(panorama, world.view(lens, each).get(), nullptr));
   }
   kob_image result;
-  check(kob_panorama_run(panorama, &result));
+  checked(kob_panorama_run(panorama, &result));
 
   const true_offset truth(lens, first, second);
   const int breadth = lens.width + lens.height - lens.length();
@@ -83,10 +80,10 @@ struct evaluation {
     tile_count all;
     int black = 0;
     for (const sweep_case& each : cases) {
-      check(kob_panorama_reset(panorama));
+      checked(kob_panorama_reset(panorama));
       const auto shots = film(panorama, scenes[each.scene], each.lens, panorama->max_num_images);
       kob_image result;
-      check(kob_panorama_run(panorama, &result));
+      checked(kob_panorama_run(panorama, &result));
       if (!pictures.empty()) picture(result).save_png(pictures / (engine + each.name() + ".png"));
 
       const tile_count tiles = match_tiles(result, scenes[each.scene], each.lens, shots);

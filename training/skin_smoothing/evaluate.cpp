@@ -5,6 +5,7 @@
 
 #include "image/colour.h"
 #include "kob/skin_smoothing.h"
+#include "tests/support/as_mat.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
@@ -81,10 +82,6 @@ void score_table(const fs::path& folder, scorecard& card) {
   card.at_most("all tones, at 64 or more: not skin", overall.other.value(), 0.35);
 }
 
-cv::Mat as_matrix(const picture& rgba) {
-  return cv::Mat(rgba->height, rgba->width, CV_8UC4, rgba->data, rgba->stride).clone();
-}
-
 // Both as rgba32, after the same round trip through the format.
 struct before_and_after {
   cv::Mat before;
@@ -99,8 +96,8 @@ before_and_after smooth(const cv::Mat& photo, kob_image_format format, int stren
   CV_Assert(kob_skin_smoothing_set_parameters(smoother.get(), &parameters) == kob_success);
   CV_Assert(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()) ==
             kob_success);
-  return {as_matrix(input.converted(kob_image_format_rgba32)),
-          as_matrix(result.converted(kob_image_format_rgba32))};
+  return {as_mat(input.converted(kob_image_format_rgba32)).clone(),
+          as_mat(result.converted(kob_image_format_rgba32)).clone()};
 }
 
 // The root of the mean squared difference from a blurred copy.

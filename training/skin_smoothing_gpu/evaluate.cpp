@@ -2,8 +2,10 @@
 // that a caller gets against the CPU engine's.
 #include <opencv2/imgproc.hpp>
 
+#include "tests/support/as_mat.h"
 #include "tests/support/gpu_smoothing.h"
 #include "tests/support/handle.h"
+#include "tests/support/measures.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
 #include "training/common/images.h"
@@ -34,9 +36,7 @@ std::vector<portrait> read_portraits(const fs::path& folder, kob_image_format fo
   return portraits;
 }
 
-cv::Mat first_plane_of(const picture& image) {
-  return {image->height, image->width, CV_8UC(bytes_per_pixel(image->format)), image->data};
-}
+cv::Mat first_plane_of(const picture& image) { return as_mat(image).rowRange(0, image->height); }
 
 double fine_detail(const picture& image, cv::Rect area) {
   cv::Mat curvature;
@@ -80,7 +80,7 @@ void score_stages(const std::vector<portrait>& portraits, const std::string& kin
 
 void score_pictures(const std::vector<portrait>& portraits, const std::string& kind,
                     scorecard& scores) {
-  const kob_config config = gpu_smoothing_config();
+  const kob_config config = config_for_gpu(kob_skin_smoothing_get_default_config);
   const auto gpu = KOB_HANDLE(skin_smoothing, &config);
   const auto cpu = KOB_HANDLE(skin_smoothing);
   double least_psnr = INFINITY;

@@ -55,11 +55,4 @@ inline luv colour_at(const frame& img, int x, int y) {
 }
 
 // Calls `visit(x, y)` in raster order.
-template <typename T>
-void for_each_point(plane<T> lattice, auto visit) {
-  for (int y = 0; y < lattice.height; ++y) {
-    for (int x = 0; x < lattice.width; ++x) visit(x, y);
-  }
-}
-
 }  // namespace kob::object_tracking

@@ -42,7 +42,7 @@ bool find_adjacency(const slic_superpixels& superpixels, growing_array<link>& li
     if (links.empty() || links[links.size() - 1] != found) has_memory = links.push_back(found);
   };
   const plane<const int> labels = superpixels.labels.view();
-  for_each_point(labels, [&](int x, int y) {
+  for_each_point(labels.bounds(), [&](int x, int y) {
     const int right = std::min(x + 1, labels.width - 1);
     const int below = std::min(y + 1, labels.height - 1);
     join(labels.at(x, y), labels.at(right, y));

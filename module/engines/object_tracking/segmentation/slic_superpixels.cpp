@@ -52,7 +52,7 @@ int label_pieces(const slic_workspace& workspace, plane<int> labels, kob_point* 
   const int max_splinter = labels.width * labels.height / workspace.seeds() / splinters_per_cluster;
   int count = 0;
   fill_plane(labels, unlabelled);
-  for_each_point(labels, [&](int x, int y) {
+  for_each_point(labels.bounds(), [&](int x, int y) {
     if (labels.at(x, y) != unlabelled) return;
     const int adjacent = adjacent_label(labels, x, y);
     const auto piece = flood(workspace.cluster_map(), labels, {x, y}, count, queue);
@@ -75,7 +75,8 @@ bool find_colours(plane<const luv> colours, plane<const int> labels, buffer<luv>
   buffer<statistics> all;
   if (!all.allocate(result.size(), {})) return false;
   const auto for_each_colour = [&](auto visit) {
-    for_each_point(labels, [&](int x, int y) { visit(all[labels.at(x, y)], colours.at(x, y)); });
+    for_each_point(labels.bounds(),
+                   [&](int x, int y) { visit(all[labels.at(x, y)], colours.at(x, y)); });
   };
   for_each_colour([](statistics& s, const luv& colour) { s.plain.add(colour); });
   for_each_colour([](statistics& s, const luv& colour) {

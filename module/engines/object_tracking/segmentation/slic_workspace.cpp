@@ -41,7 +41,7 @@ bool slic_workspace::prepare(const frame& img, int requested) {
     return false;
   }
   const plane<luv> colours = colours_.view();
-  for_each_point(colours, [&](int x, int y) {
+  for_each_point(colours.bounds(), [&](int x, int y) {
     colours.at(x, y) = colour_at(img, x * lattice_step, y * lattice_step);
   });
   fill_plane(cluster_map_.view(), 0);
@@ -120,7 +120,7 @@ int slic_workspace::changes_around(int k) const {
 
 void slic_workspace::move_centres() {
   sums_.fill({});
-  for_each_point(colours(), [&](int x, int y) {
+  for_each_point(colours().bounds(), [&](int x, int y) {
     cluster_sums& sums = sums_[cluster_map().at(x, y)];
     sums.colour.add(colours().at(x, y));
     sums.position.x += static_cast<float>(x * lattice_step);
