@@ -12,7 +12,7 @@ bool is_empty(const kob_gpk_module& module) {
   return !module.library_handle && !module.create_device && !module.destroy_device;
 }
 
-TEST(loader, each_record_holds_its_own_reference) {
+TEST(Loader, EachRecordHoldsItsOwnReference) {
   kob_gpk_module first;
   kob_gpk_module second;
   ASSERT_EQ(kob_gpk_load(&first), kob_success);
@@ -31,7 +31,7 @@ TEST(loader, each_record_holds_its_own_reference) {
   kob_gpk_unload(&second);
 }
 
-TEST(loader, a_failed_load_says_why_and_leaves_nothing) {
+TEST(Loader, AFailedLoadSaysWhyAndLeavesNothing) {
   const struct {
     bool installed;
     const char* missing_entry;

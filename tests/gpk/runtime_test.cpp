@@ -25,7 +25,7 @@ QD_KERNEL(1, 1) sample_row(qd_sampler sampler, QD_IN(in), QD_OUT(out), float ste
 
 #define ASSERT_OK(call) ASSERT_EQ(call, QD_SUCCESS)
 
-class runtime : public testing::Test {
+class Runtime : public testing::Test {
  protected:
   static constexpr int side = 16;
 
@@ -82,7 +82,7 @@ bool is_all(const gpk::host_memory& memory, int value) {
   return std::all_of(memory.begin(), memory.end(), [=](int byte) { return byte == value; });
 }
 
-TEST_F(runtime, runs_in_order_with_the_arguments_of_each_enqueue) {
+TEST_F(Runtime, RunsInOrderWithTheArgumentsOfEachEnqueue) {
   image first = make_image(1);
   image second = make_image(0);
   image third = make_image(0);
@@ -101,7 +101,7 @@ TEST_F(runtime, runs_in_order_with_the_arguments_of_each_enqueue) {
   }
 }
 
-TEST_F(runtime, a_release_finishes_pending_work_and_spares_freed_memory) {
+TEST_F(Runtime, AReleaseFinishesPendingWorkAndSparesFreedMemory) {
   image in = make_image(3);
   image out = make_image(0);
   ASSERT_OK(scale_and_add(in.surface, out.surface, 2, 1));
@@ -112,7 +112,7 @@ TEST_F(runtime, a_release_finishes_pending_work_and_spares_freed_memory) {
   in.surface.reset();
 }
 
-TEST_F(runtime, threads_without_a_grid_have_arguments_of_their_own) {
+TEST_F(Runtime, ThreadsWithoutAGridHaveArgumentsOfTheirOwn) {
   gpk::host_memory memory;
   ASSERT_TRUE(memory.allocate(4, 99));
   gpk::handle<QdBuffer> out;
@@ -127,7 +127,7 @@ TEST_F(runtime, threads_without_a_grid_have_arguments_of_their_own) {
   EXPECT_EQ(std::vector(memory.begin(), memory.end()), (std::vector<uint8_t>{30, 20, 10, 99}));
 }
 
-TEST_F(runtime, a_sampler_is_linear_between_centres_and_clamps_beyond) {
+TEST_F(Runtime, ASamplerIsLinearBetweenCentresAndClampsBeyond) {
   uint8_t row[64] = {40, 200};
   gpk::handle<QdSurface2D> in;
   gpk::handle<QdSampler> sampler;
@@ -143,7 +143,7 @@ TEST_F(runtime, a_sampler_is_linear_between_centres_and_clamps_beyond) {
             (std::vector<uint8_t>{40, 40, 40, 40, 80, 120, 160, 200, 200, 200, 200}));
 }
 
-TEST_F(runtime, reads_back_without_padding_what_was_written_at_the_pitch) {
+TEST_F(Runtime, ReadsBackWithoutPaddingWhatWasWrittenAtThePitch) {
   uint32_t pitch = 0;
   uint32_t size = 0;
   ASSERT_OK(gpu->QuerySurfaceLayout(3, 3, QD_FORMAT_NV12, pitch, size));
@@ -158,7 +158,7 @@ TEST_F(runtime, reads_back_without_padding_what_was_written_at_the_pitch) {
   EXPECT_EQ(read, (std::vector<uint8_t>{0, 1, 2, 10, 11, 12, 20, 21, 22, 30, 31, 32}));
 }
 
-TEST_F(runtime, refuses_what_it_cannot_run_safely) {
+TEST_F(Runtime, RefusesWhatItCannotRunSafely) {
   image in = make_image(1);
   image out = make_image(0);
   EXPECT_EQ(enqueue(nullptr), QD_SUCCESS) << "no threads are no work";
@@ -181,7 +181,7 @@ TEST_F(runtime, refuses_what_it_cannot_run_safely) {
   EXPECT_EQ(gpu.create_kernel("unheard_of", kernel), QD_INVALID_ARGUMENT);
 }
 
-TEST_F(runtime, does_not_grow_from_queues_views_and_events) {
+TEST_F(Runtime, DoesNotGrowFromQueuesViewsAndEvents) {
   image in = make_image(1);
   image out = make_image(0);
   const auto heap_after = [&](int rounds) {

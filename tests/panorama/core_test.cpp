@@ -48,7 +48,7 @@ picture plain_projection(const pano_image& src, frame_size size) {
   return dst;
 }
 
-TEST(projection, equals_the_plain_loop) {
+TEST(Projection, EqualsThePlainLoop) {
   for (const frame_size size : {frame_size{32, 16}, {46, 18}, {200, 122}, {64, 400}}) {
     const picture src = picture::noise(size.width, size.height, kob_image_format_nv12, 3);
     panorama_projection_tables projection;
@@ -61,7 +61,7 @@ TEST(projection, equals_the_plain_loop) {
   }
 }
 
-TEST(alignment, sums_equal_the_plain_loop) {
+TEST(Alignment, SumsEqualThePlainLoop) {
   constexpr int shift = 3;
   for (const int width : {1, 15, 64, 131}) {
     const picture a = picture::noise(width, 5, kob_image_format_gray, kernel_overread, 1);
@@ -88,7 +88,7 @@ TEST(alignment, sums_equal_the_plain_loop) {
   }
 }
 
-TEST(alignment, finds_a_shift_well_away_from_the_expected_one) {
+TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   const alignment_plan plan = plan_alignment({640, 480}, 70);
   EXPECT_EQ(plan.depth, 3);
   EXPECT_EQ(plan.score_shift, 6);
@@ -102,7 +102,7 @@ TEST(alignment, finds_a_shift_well_away_from_the_expected_one) {
   EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
 }
 
-TEST(seam, follows_the_cheapest_way_that_is_not_barred) {
+TEST(Seam, FollowsTheCheapestWayThatIsNotBarred) {
   const picture left(8, 4, kob_image_format_gray);
   picture right = left;
   right.bytes() = {0, 9, 9, 1, 9, 9, 9, 0,  //
@@ -119,7 +119,7 @@ TEST(seam, follows_the_cheapest_way_that_is_not_barred) {
   EXPECT_EQ(path(1, {0, 0, 4, 0}), (std::vector{3, 4, 5, 4}));
 }
 
-TEST(blenders, ramp_from_the_canvas_to_the_frame) {
+TEST(Blenders, RampFromTheCanvasToTheFrame) {
   const std::vector<uint8_t> frame(32, 128);
   std::vector<uint8_t> canvas(32);
   const auto blended = [&](auto blender, auto blend) {

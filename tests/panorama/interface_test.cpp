@@ -9,7 +9,7 @@ namespace {
 
 constexpr kob_image_format nv12 = kob_image_format_nv12;
 
-class panorama_interface : public testing::Test {
+class PanoramaInterface : public testing::Test {
  protected:
   kob_err stitch(const picture& frame, const kob_point* given = nullptr) {
     return kob_panorama_stitch_one_image(panorama, frame.get(), given);
@@ -49,11 +49,9 @@ std::vector<picture> slide(int width, int height, kob_point step, int count,
   return frames;
 }
 
-TEST_F(panorama_interface, sweeps_in_every_direction_show_the_scene) {
-  expect_true_panoramas(panorama);
-}
+TEST_F(PanoramaInterface, SweepsInEveryDirectionShowTheScene) { expect_true_panoramas(panorama); }
 
-TEST_F(panorama_interface, both_blenders_give_the_same_bytes_everywhere) {
+TEST_F(PanoramaInterface, BothBlendersGiveTheSameBytesEverywhere) {
   begin_capture(panorama, PANO_DIR_LEFT);
   ASSERT_EQ(stitch_and_run(panorama, slide(640, 120, {-160, 3}, 3), result), kob_success);
   EXPECT_EQ(checksum(result), 1023421730u);
@@ -62,7 +60,7 @@ TEST_F(panorama_interface, both_blenders_give_the_same_bytes_everywhere) {
   EXPECT_EQ(checksum(result), 127759370u);
 }
 
-TEST_F(panorama_interface, detection_finds_the_direction_and_then_the_frame) {
+TEST_F(PanoramaInterface, DetectionFindsTheDirectionAndThenTheFrame) {
   for (const kob_image_format format :
        {kob_image_format_nv12, kob_image_format_yuy2, kob_image_format_gray}) {
     const std::vector<picture> previews = slide(640, 96, {10, 0}, 21, format);
@@ -76,7 +74,7 @@ TEST_F(panorama_interface, detection_finds_the_direction_and_then_the_frame) {
   }
 }
 
-TEST_F(panorama_interface, the_default_offset_does_not_depend_on_the_size_of_the_previews) {
+TEST_F(PanoramaInterface, TheDefaultOffsetDoesNotDependOnTheSizeOfThePreviews) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);
   begin_capture(panorama, PANO_DIR_RIGHT);
   ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
@@ -89,7 +87,7 @@ TEST_F(panorama_interface, the_default_offset_does_not_depend_on_the_size_of_the
   EXPECT_EQ(checksum(result), without_previews);
 }
 
-TEST(panorama_engine, strict_detection_wants_the_camera_near_the_expected_step) {
+TEST(PanoramaEngine, StrictDetectionWantsTheCameraNearTheExpectedStep) {
   const std::vector<picture> previews = slide(640, 96, {-10, 0}, 25);
   panorama::panorama_engine engine;
   engine.init();
@@ -100,7 +98,7 @@ TEST(panorama_engine, strict_detection_wants_the_camera_near_the_expected_step) 
   }
 }
 
-TEST_F(panorama_interface, overlap_reads_back_as_set_until_a_reset) {
+TEST_F(PanoramaInterface, OverlapReadsBackAsSetUntilAReset) {
   EXPECT_EQ(panorama->max_num_images, 10);
   EXPECT_EQ(panorama->default_overlap_percent, 70);
   kob_panorama_parameters read;
@@ -118,7 +116,7 @@ TEST_F(panorama_interface, overlap_reads_back_as_set_until_a_reset) {
   EXPECT_EQ(read.overlap_percent, 70);
 }
 
-TEST_F(panorama_interface, a_full_capture_refuses_frames_and_ends_at_the_next_preview) {
+TEST_F(PanoramaInterface, AFullCaptureRefusesFramesAndEndsAtTheNextPreview) {
   const picture frame = picture::noise(64, 48, nv12);
   begin_capture(panorama, PANO_DIR_RIGHT, 50);
   for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
@@ -129,7 +127,7 @@ TEST_F(panorama_interface, a_full_capture_refuses_frames_and_ends_at_the_next_pr
   EXPECT_EQ(kob_panorama_run(panorama, &result), kob_err_invalid_status);
 }
 
-TEST_F(panorama_interface, a_reset_cancels_an_ended_capture_and_works_after_its_run) {
+TEST_F(PanoramaInterface, AResetCancelsAnEndedCaptureAndWorksAfterItsRun) {
   const picture frame = picture::noise(64, 48, nv12);
   begin_capture(panorama, PANO_DIR_RIGHT, 50);
   for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
@@ -144,7 +142,7 @@ TEST_F(panorama_interface, a_reset_cancels_an_ended_capture_and_works_after_its_
   EXPECT_EQ(kob_panorama_reset(panorama), kob_success);
 }
 
-TEST_F(panorama_interface, calls_out_of_turn_are_refused) {
+TEST_F(PanoramaInterface, CallsOutOfTurnAreRefused) {
   const picture frame = picture::noise(64, 48, nv12);
   const kob_panorama_parameters parameters = {70, PANO_DIR_RIGHT};
   constexpr kob_err code = kob_err_invalid_status;
@@ -167,7 +165,7 @@ TEST_F(panorama_interface, calls_out_of_turn_are_refused) {
   expect_stitch_refused(frame, code);  // no direction yet
 }
 
-TEST_F(panorama_interface, unfit_frames_are_refused) {
+TEST_F(PanoramaInterface, UnfitFramesAreRefused) {
   picture truncated(64, 48, nv12);
   truncated->size = 64 * 48;
   expect_stitch_refused(truncated, kob_err_invalid_argument);
@@ -185,7 +183,7 @@ TEST_F(panorama_interface, unfit_frames_are_refused) {
   }
 }
 
-TEST_F(panorama_interface, a_handle_without_an_engine_only_refuses) {
+TEST_F(PanoramaInterface, AHandleWithoutAnEngineOnlyRefuses) {
   const kob_config config = config_for_gpu(kob_panorama_get_default_config, 2);
   const auto empty = KOB_HANDLE(panorama, &config);
   log_capture log;
@@ -198,19 +196,15 @@ TEST_F(panorama_interface, a_handle_without_an_engine_only_refuses) {
                    exception_line(kob_err_invalid_argument, "", "kob_panorama_reset")}));
 }
 
-TEST_F(panorama_interface, only_frames_like_the_first_are_taken) {
+TEST_F(PanoramaInterface, OnlyFramesLikeTheFirstAreTaken) {
   expect_only_matching_frames_taken(panorama);
 }
 
-TEST_F(panorama_interface, awkward_sizes_leave_no_holes) {
-  expect_plain_frames_stay_plain(panorama);
-}
+TEST_F(PanoramaInterface, AwkwardSizesLeaveNoHoles) { expect_plain_frames_stay_plain(panorama); }
 
-TEST_F(panorama_interface, a_lone_frame_comes_back_as_given) {
-  expect_lone_frame_unturned(panorama);
-}
+TEST_F(PanoramaInterface, ALoneFrameComesBackAsGiven) { expect_lone_frame_unturned(panorama); }
 
-TEST_F(panorama_interface, a_frame_at_an_extreme_offset_is_left_out) {
+TEST_F(PanoramaInterface, AFrameAtAnExtremeOffsetIsLeftOut) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);
   for (const kob_panorama_direction sweep : {PANO_DIR_RIGHT, PANO_DIR_LEFT, PANO_DIR_DOWN}) {
     for (const kob_point far : {kob_point{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}}) {
@@ -222,7 +216,7 @@ TEST_F(panorama_interface, a_frame_at_an_extreme_offset_is_left_out) {
   }
 }
 
-TEST_F(panorama_interface, a_canvas_may_pass_65536_columns) {
+TEST_F(PanoramaInterface, ACanvasMayPass65536Columns) {
   constexpr int width = 16000;
   constexpr kob_point step = {width / 2, 5};  // plain frames land a tenth of the frame short of it
   const picture frame(width, 52, nv12);
@@ -232,7 +226,7 @@ TEST_F(panorama_interface, a_canvas_may_pass_65536_columns) {
   EXPECT_EQ(result.width, width + 9 * (step.x - width / 10));
 }
 
-TEST(panorama_memory, ten_full_hd_frames_fit_in_70_megabytes) {
+TEST(PanoramaMemory, TenFullHdFramesFitIn70Megabytes) {
   const picture frame(1920, 1080, nv12);
   const kob_point step = {1920 * 4 / 10, 1080 / 10 + 4};  // plain frames land at (30 %, 0)
   const heap_monitor heap;
@@ -247,7 +241,7 @@ TEST(panorama_memory, ten_full_hd_frames_fit_in_70_megabytes) {
   EXPECT_LE(heap.peak_bytes(), 70'000'000u);
 }
 
-TEST(panorama_memory, a_refused_allocation_fails_the_call_and_spares_the_handle) {
+TEST(PanoramaMemory, ARefusedAllocationFailsTheCallAndSparesTheHandle) {
   const std::vector<picture> frames = even_sweep({64, 96, PANO_DIR_DOWN}, 3);
   fail_each_allocation([&](heap_monitor& heap) {
     kob_panorama* made = nullptr;

@@ -14,7 +14,7 @@ using namespace test;
 
 constexpr kob_image_format nv12 = kob_image_format_nv12;
 
-class kernels : public testing::Test {
+class Kernels : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(gpu.open(), status::ok); }
 
@@ -43,7 +43,7 @@ class kernels : public testing::Test {
   gpu_context gpu;
 };
 
-TEST_F(kernels, rotation_and_half_size_equal_the_cpu_byte_for_byte) {
+TEST_F(Kernels, RotationAndHalfSizeEqualTheCpuByteForByte) {
   for (const auto [width, height] : {frame_size{32, 16}, {70, 34}, {1920, 1080}}) {
     const picture frame = picture::noise(width, height, nv12, 5);
     gpu_resampler resampler(gpu);
@@ -65,7 +65,7 @@ TEST_F(kernels, rotation_and_half_size_equal_the_cpu_byte_for_byte) {
   }
 }
 
-TEST_F(kernels, projection_agrees_with_the_cpu_in_luma_and_chroma) {
+TEST_F(Kernels, ProjectionAgreesWithTheCpuInLumaAndChroma) {
   const picture frame = picture::photo("astronaut").converted(nv12);
   surface_pair projected;
   project(frame, projected);
@@ -77,7 +77,7 @@ TEST_F(kernels, projection_agrees_with_the_cpu_in_luma_and_chroma) {
   EXPECT_LT(mean_difference(chroma_plane(*projected.image), chroma_plane(*expected)), 1.5);
 }
 
-TEST_F(kernels, offsets_are_found_despite_noise_and_a_change_of_exposure) {
+TEST_F(Kernels, OffsetsAreFoundDespiteNoiseAndAChangeOfExposure) {
   const scene world = scene::of_photos();
   const camera lens = {.width = 640, .height = 360, .noise = 8};
   profile_aligner aligner(gpu);
@@ -98,7 +98,7 @@ TEST_F(kernels, offsets_are_found_despite_noise_and_a_change_of_exposure) {
   }
 }
 
-TEST(candidates, never_number_more_than_512) {
+TEST(Candidates, NeverNumberMoreThan512) {
   EXPECT_EQ(candidates_between(96, 352), (candidate_range{96, 1, 256}));
   EXPECT_EQ(candidates_between(192, 704), (candidate_range{193, 1, 511}));
   EXPECT_EQ(candidates_between(288, 1056), (candidate_range{288, 2, 384}));
@@ -122,7 +122,7 @@ pano_status compose_plain_frames(frame_size size, const std::vector<kob_point>& 
   return canvas.crop_into(out);
 }
 
-TEST(growing_canvas, ramps_across_the_seam_and_keeps_the_common_rows) {
+TEST(GrowingCanvas, RampsAcrossTheSeamAndKeepsTheCommonRows) {
   owned_image out;
   ASSERT_EQ(compose_plain_frames({640, 480}, {{300, 3}, {301, -5}, {300, 1}}, out), status::ok);
   EXPECT_EQ(size_of(*out), (frame_size{1540, 474}));
@@ -134,7 +134,7 @@ TEST(growing_canvas, ramps_across_the_seam_and_keeps_the_common_rows) {
             (std::vector{64, 66, 126, 126, 186, 192}));
 }
 
-TEST(growing_canvas, ends_after_four_and_a_half_frames_and_needs_common_rows) {
+TEST(GrowingCanvas, EndsAfterFourAndAHalfFramesAndNeedsCommonRows) {
   owned_image out;
   ASSERT_EQ(compose_plain_frames({16384, 16}, std::vector(9, kob_point{9001, 0}), out), status::ok);
   EXPECT_EQ(out->width, 16384 * 9 / 2);

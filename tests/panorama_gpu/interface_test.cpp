@@ -18,11 +18,11 @@ kob_err capture(kob_panorama* panorama, kob_image& result) {
   return stitch_and_run(panorama, frames, result);
 }
 
-TEST(gpu_panorama_on_the_real_runtime, sweeps_in_every_direction_show_the_scene) {
+TEST(GpuPanoramaOnTheRealRuntime, SweepsInEveryDirectionShowTheScene) {
   expect_true_panoramas(KOB_HANDLE(panorama, &on_gpu).get());
 }
 
-class gpu_panorama : public testing::Test {
+class GpuPanorama : public testing::Test {
  protected:
   runtime_double runtime;
   handle<kob_panorama> owner = KOB_HANDLE(panorama, &on_gpu);
@@ -30,15 +30,13 @@ class gpu_panorama : public testing::Test {
   kob_image result{};
 };
 
-TEST_F(gpu_panorama, only_frames_like_the_first_are_taken) {
-  expect_only_matching_frames_taken(panorama);
-}
+TEST_F(GpuPanorama, OnlyFramesLikeTheFirstAreTaken) { expect_only_matching_frames_taken(panorama); }
 
-TEST_F(gpu_panorama, awkward_sizes_leave_no_holes) { expect_plain_frames_stay_plain(panorama); }
+TEST_F(GpuPanorama, AwkwardSizesLeaveNoHoles) { expect_plain_frames_stay_plain(panorama); }
 
-TEST_F(gpu_panorama, a_lone_frame_comes_back_as_given) { expect_lone_frame_unturned(panorama); }
+TEST_F(GpuPanorama, ALoneFrameComesBackAsGiven) { expect_lone_frame_unturned(panorama); }
 
-TEST_F(gpu_panorama, unfit_frames_are_refused) {
+TEST_F(GpuPanorama, UnfitFramesAreRefused) {
   log_capture log;
   const picture packed(64, 48, kob_image_format_yuy2);
   EXPECT_EQ(kob_panorama_stitch_one_image(panorama, packed.get(), nullptr), kob_err_not_supported);
@@ -52,7 +50,7 @@ TEST_F(gpu_panorama, unfit_frames_are_refused) {
   }
 }
 
-TEST_F(gpu_panorama, a_hundred_captures_leave_memory_and_objects_flat) {
+TEST_F(GpuPanorama, AHundredCapturesLeaveMemoryAndObjectsFlat) {
   const heap_monitor heap;
   std::set<std::tuple<size_t, int, uint32_t>> outcomes;
   for (int i = 0; i < 100; ++i) {
@@ -64,7 +62,7 @@ TEST_F(gpu_panorama, a_hundred_captures_leave_memory_and_objects_flat) {
   EXPECT_EQ(runtime.live_objects() + runtime.live_devices(), 0);
 }
 
-TEST_F(gpu_panorama, no_failed_runtime_call_passes_for_success) {
+TEST_F(GpuPanorama, NoFailedRuntimeCallPassesForSuccess) {
   const int idle_objects = runtime.live_objects();
   testing::internal::CaptureStderr();
   for (int n = 0; n == 0 || runtime.has_failed(); ++n) {
@@ -78,7 +76,7 @@ TEST_F(gpu_panorama, no_failed_runtime_call_passes_for_success) {
   EXPECT_NE(printed.find("_panoGPKSetupKernelRotate:: QD CreateKernel error: "), printed.npos);
 }
 
-TEST_F(gpu_panorama, a_failed_profile_costs_only_its_frame) {
+TEST_F(GpuPanorama, AFailedProfileCostsOnlyItsFrame) {
   const std::vector<picture> frames = even_sweep({160, 120}, 3);
   begin_capture(panorama, PANO_DIR_RIGHT);
   ASSERT_EQ(stitch_and_run(panorama, {frames[0], frames[1]}, result), kob_success);
@@ -97,7 +95,7 @@ TEST_F(gpu_panorama, a_failed_profile_costs_only_its_frame) {
   }
 }
 
-TEST(gpu_panorama_create, says_why_the_device_did_not_come_up) {
+TEST(GpuPanoramaCreate, SaysWhyTheDeviceDidNotComeUp) {
   const struct {
     void (*spoil)(runtime_double&);
     const char* line;
@@ -128,7 +126,7 @@ TEST(gpu_panorama_create, says_why_the_device_did_not_come_up) {
   }
 }
 
-TEST(gpu_panorama_create, a_refused_allocation_fails_the_call_and_leaks_nothing) {
+TEST(GpuPanoramaCreate, ARefusedAllocationFailsTheCallAndLeaksNothing) {
   runtime_double runtime;
   runtime.version = 100;
   fail_each_allocation([&](heap_monitor& heap) {

@@ -35,7 +35,7 @@ void expect_no_engine(kob_err logged_code, const lines& wanted_causes) {
             exception_line(logged_code, "", "skin_smoothing_gpk_t::skin_smoothing_gpk_t"));
 }
 
-TEST_F(gpu_smoothing, is_not_supported_without_a_fit_runtime) {
+TEST_F(GpuSmoothing, IsNotSupportedWithoutAFitRuntime) {
   const std::string no_device = "Failed to create device\n";
   runtime.installed = false;
   expect_no_engine(kob_err_not_supported,
@@ -62,7 +62,7 @@ TEST_F(gpu_smoothing, is_not_supported_without_a_fit_runtime) {
   EXPECT_EQ(runtime.live_devices() + runtime.live_objects(), 0);
 }
 
-TEST_F(gpu_smoothing, each_stage_words_its_own_failure) {
+TEST_F(GpuSmoothing, EachStageWordsItsOwnFailure) {
   const std::string no_size = "Failed to init skinmap, threadspace, detection\n";
   const struct {
     kob_image_format format;
@@ -137,7 +137,7 @@ kob_err run_then_recover(skin_smoothing_t& engine, const picture& input, const p
   return code;
 }
 
-TEST_F(gpu_smoothing, any_refused_call_fails_the_run_and_leaves_the_engine_usable) {
+TEST_F(GpuSmoothing, AnyRefusedCallFailsTheRunAndLeavesTheEngineUsable) {
   for (const kob_image_format format : {nv12, rgba32}) {
     const picture input = face(format, 16, 12);
     skin_smoothing_gpk_t unhindered;
@@ -155,7 +155,7 @@ TEST_F(gpu_smoothing, any_refused_call_fails_the_run_and_leaves_the_engine_usabl
   }
 }
 
-TEST_F(gpu_smoothing, a_refusal_by_the_lumbo_unit_gives_no_stale_map) {
+TEST_F(GpuSmoothing, ARefusalByTheLumboUnitGivesNoStaleMap) {
   skin_smoothing_gpk_t engine({.skinmap_method = skinmap_method_t::lumbo});
   const picture input = face(nv12, 16, 12);
   const picture wanted = smoothed_by(engine, input);
@@ -165,7 +165,7 @@ TEST_F(gpu_smoothing, a_refusal_by_the_lumbo_unit_gives_no_stale_map) {
   }
 }
 
-TEST_F(gpu_smoothing, any_refused_allocation_does_likewise) {
+TEST_F(GpuSmoothing, AnyRefusedAllocationDoesLikewise) {
   const std::pair<kob_image_format, skinsmoother_settings_t> roads[] = {
       {nv12, {}},
       {rgba32, {}},

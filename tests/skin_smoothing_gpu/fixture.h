@@ -11,7 +11,7 @@ inline constexpr kob_image_format nv12 = kob_image_format_nv12;
 inline constexpr kob_image_format rgba32 = kob_image_format_rgba32;
 
 // Through the double, engines share one compiled program.
-class gpu_smoothing : public testing::Test {
+class GpuSmoothing : public testing::Test {
  protected:
   // From a cheek on, so that the smallest shows skin and the largest, 200 × 160, its surroundings.
   static picture face(kob_image_format format, int width, int height, int padding = 0) {

@@ -12,7 +12,7 @@ namespace {
 
 const kob_config on_gpu = config_for_gpu(kob_skin_smoothing_get_default_config);
 
-TEST(gpu_smoothing_on_the_real_runtime, smooths_a_face_as_the_cpu_does_and_leaves_the_rest) {
+TEST(GpuSmoothingOnTheRealRuntime, SmoothsAFaceAsTheCpuDoesAndLeavesTheRest) {
   constexpr kob_rect cheek = {195, 118, 212, 132};
   constexpr kob_rect far_from_skin = {400, 440, 420, 470};
   const auto gpu = KOB_HANDLE(skin_smoothing, &on_gpu);
@@ -34,7 +34,7 @@ TEST(gpu_smoothing_on_the_real_runtime, smooths_a_face_as_the_cpu_does_and_leave
   }
 }
 
-TEST_F(gpu_smoothing, ignores_regions_and_alpha_and_works_in_place) {
+TEST_F(GpuSmoothing, IgnoresRegionsAndAlphaAndWorksInPlace) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   picture image = face(rgba32, 67, 45, 4);
   const picture wanted = smoothed_by(*smoother, image);
@@ -47,7 +47,7 @@ TEST_F(gpu_smoothing, ignores_regions_and_alpha_and_works_in_place) {
   EXPECT_EQ(image.pixel(66, 44)[3], 255);
 }
 
-TEST_F(gpu_smoothing, an_odd_width_leaves_no_byte_of_a_row_unwritten) {
+TEST_F(GpuSmoothing, AnOddWidthLeavesNoByteOfARowUnwritten) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   const picture input = face(nv12, 33, 10);
   const picture wanted = smoothed_by(*smoother, input);
@@ -62,7 +62,7 @@ TEST_F(gpu_smoothing, an_odd_width_leaves_no_byte_of_a_row_unwritten) {
   }
 }
 
-TEST_F(gpu_smoothing, strength_0_copies_any_format_without_the_gpu) {
+TEST_F(GpuSmoothing, Strength0CopiesAnyFormatWithoutTheGpu) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   const kob_skin_smoothing_parameters none = {0};
   kob_skin_smoothing_set_parameters(smoother.get(), &none);
@@ -74,7 +74,7 @@ TEST_F(gpu_smoothing, strength_0_copies_any_format_without_the_gpu) {
   EXPECT_EQ(runtime.take_calls(), lines{});
 }
 
-TEST_F(gpu_smoothing, a_refused_run_gives_up_the_buffers) {
+TEST_F(GpuSmoothing, ARefusedRunGivesUpTheBuffers) {
   const picture frame = face(nv12, 32, 16);
   const picture nv21(32, 16, kob_image_format_nv21);
   kob_image too_short = *frame;
@@ -100,7 +100,7 @@ TEST_F(gpu_smoothing, a_refused_run_gives_up_the_buffers) {
   }
 }
 
-TEST_F(gpu_smoothing, a_steady_stream_makes_no_objects_but_events) {
+TEST_F(GpuSmoothing, ASteadyStreamMakesNoObjectsButEvents) {
   for (const kob_image_format format : {nv12, rgba32}) {
     const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
     const picture input = face(format, 64, 48);
@@ -115,7 +115,7 @@ TEST_F(gpu_smoothing, a_steady_stream_makes_no_objects_but_events) {
   }
 }
 
-TEST_F(gpu_smoothing, a_thousand_changing_frames_leave_memory_and_objects_flat) {
+TEST_F(GpuSmoothing, AThousandChangingFramesLeaveMemoryAndObjectsFlat) {
   const picture frames[] = {face(nv12, 16, 8), face(nv12, 9, 13), face(rgba32, 9, 13),
                             face(rgba32, 8, 8), face(nv12, 8, 8)};
   const heap_monitor heap;

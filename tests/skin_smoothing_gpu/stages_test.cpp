@@ -29,7 +29,7 @@ nv12_buffer_t buffer_of(const picture& frame) {
   return buffer;
 }
 
-TEST_F(gpu_smoothing, each_stage_agrees_with_its_cpu_form) {
+TEST_F(GpuSmoothing, EachStageAgreesWithItsCpuForm) {
   stage_comparison compare;
   for (const auto [width, height, padding] : sizes) {
     for (const kob_image_format format : {nv12, rgba32}) {
@@ -44,7 +44,7 @@ TEST_F(gpu_smoothing, each_stage_agrees_with_its_cpu_form) {
   }
 }
 
-TEST_F(gpu_smoothing, every_method_maps_the_same_skin) {
+TEST_F(GpuSmoothing, EveryMethodMapsTheSameSkin) {
   const picture frame = face(nv12, 197, 159, 3);
   const picture wanted(frame->width, frame->height, kob_image_format_gray);
   look_up_skin(nv12_view_of(*frame), luma_plane(*wanted));
@@ -60,7 +60,7 @@ TEST_F(gpu_smoothing, every_method_maps_the_same_skin) {
 }
 
 // Padding, or chroma that the frame does not have, would show at the right or bottom edge.
-TEST_F(gpu_smoothing, a_frame_of_one_skin_colour_has_a_flat_map_up_to_its_edges) {
+TEST_F(GpuSmoothing, AFrameOfOneSkinColourHasAFlatMapUpToItsEdges) {
   constexpr uint8_t y = 172, u = 108, v = 156;
   for (const skinmap_method_t method : every_skinmap_method) {
     skin_smoothing_gpk_t engine(map_view_by(method));
@@ -82,7 +82,7 @@ TEST_F(gpu_smoothing, a_frame_of_one_skin_colour_has_a_flat_map_up_to_its_edges)
   }
 }
 
-TEST_F(gpu_smoothing, the_cpu_forms_alone_need_no_more_than_the_device) {
+TEST_F(GpuSmoothing, TheCpuFormsAloneNeedNoMoreThanTheDevice) {
   skin_smoothing_gpk_t on_gpu;
   skin_smoothing_gpk_t on_cpu(cpu_settings);
   skin_smoothing_gpk_t lacking({.gpu_resources = false});
@@ -97,7 +97,7 @@ TEST_F(gpu_smoothing, the_cpu_forms_alone_need_no_more_than_the_device) {
   }
 }
 
-TEST_F(gpu_smoothing, a_map_on_the_cpu_is_made_after_the_smoothing_has_started) {
+TEST_F(GpuSmoothing, AMapOnTheCpuIsMadeAfterTheSmoothingHasStarted) {
   skin_smoothing_gpk_t engine({.skinmap_method = skinmap_method_t::full});
   log_capture log;
   smoothed_by(engine, face(nv12, 102, 40));  // the largest with a radius of 0, which is no failure
@@ -106,7 +106,7 @@ TEST_F(gpu_smoothing, a_map_on_the_cpu_is_made_after_the_smoothing_has_started) 
                    exception_line(kob_err_invalid_argument, "", "average_filter_sse")}));
 }
 
-TEST_F(gpu_smoothing, half_resolution_comes_near_the_full_one) {
+TEST_F(GpuSmoothing, HalfResolutionComesNearTheFullOne) {
   for (const auto [width, height, padding] : sizes) {
     SCOPED_TRACE(testing::Message() << width << " × " << height);
     const nv12_buffer_t input = buffer_of(face(nv12, width, height));
@@ -134,7 +134,7 @@ TEST_F(gpu_smoothing, half_resolution_comes_near_the_full_one) {
   }
 }
 
-TEST_F(gpu_smoothing, half_resolution_without_memory_leaves_the_destination) {
+TEST_F(GpuSmoothing, HalfResolutionWithoutMemoryLeavesTheDestination) {
   const picture frame = face(nv12, 30, 22);
   const nv12_buffer_t input = buffer_of(frame);
   nv12_buffer_t output = buffer_of(frame);
