@@ -4,7 +4,8 @@
 
 #include "core/config.h"
 #include "core/failure.h"
-#include "image/luma.h"
+#include "image/layout.h"
+#include "image/owned_image.h"
 #include "module/engines/face_recognition/face_recognizer.h"
 
 using namespace kob;

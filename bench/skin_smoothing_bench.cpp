@@ -27,8 +27,9 @@ picture portraits(int width, int height) {
 
 // The luma plane of nv12, or the three colours of rgba32.
 cv::Mat filtered_part(const picture& photo) {
-  if (photo->format == kob_image_format_nv12)
+  if (photo->format == kob_image_format_nv12) {
     return as_mat(photo).rowRange(0, photo->height).clone();
+  }
   cv::Mat rgb;
   cv::cvtColor(as_mat(photo), rgb, cv::COLOR_RGBA2RGB);
   return rgb;

@@ -23,8 +23,9 @@ std::vector<kob_rect> make_rois(fuzz::input& in, const test::picture& frame) {
   const int right = frame->width - 1;
   const int bottom = frame->height - 1;
   std::vector<kob_rect> rois(in.between(0, 3));
-  for (kob_rect& roi : rois)
+  for (kob_rect& roi : rois) {
     roi = in.one_in(6) ? kob_rect{0, 0, right, bottom} : in.rect(right, bottom);
+  }
   return rois;
 }
 

@@ -139,8 +139,9 @@ constexpr ptrdiff_t block_width = hn::MaxLanes(d8);
 template <kob_image_format Format>
 void unpack_row(yuv_row src, uint8_t* rgba, int width) {
   ptrdiff_t x = 0;
-  for (; x + block_width <= width; x += block_width)
+  for (; x + block_width <= width; x += block_width) {
     store_rgba(load_yuv<Format>(src, x), rgba + 4 * x);
+  }
   for (; x < width; ++x) {
     const ptrdiff_t chroma = x / 2 * chroma_step(Format);
     const rgb c = rgb_of(src.y[x * luma_step(Format)], src.u[chroma], src.v[chroma]);
@@ -151,8 +152,9 @@ void unpack_row(yuv_row src, uint8_t* rgba, int width) {
 template <kob_image_format Format>
 void pack_row(const uint8_t* rgba, yuv_row dst, int width) {
   ptrdiff_t x = 0;
-  for (; x + block_width <= width; x += block_width)
+  for (; x + block_width <= width; x += block_width) {
     store_yuv<Format>(load_rgba_as_yuv(rgba + 4 * x), dst, x);
+  }
   for (; x < width; ++x) {
     const rgb c = rgb_at(rgba, x);
     dst.y[x * luma_step(Format)] = luma_of(c);
@@ -184,8 +186,9 @@ void rgba_row_to_yuv(const uint8_t* rgba, const yuv_row& dst, int width) {
 
 void rgba_row_to_luma(const uint8_t* rgba, uint8_t* luma, int width) {
   ptrdiff_t x = 0;
-  for (; x + block_width <= width; x += block_width)
+  for (; x + block_width <= width; x += block_width) {
     hn::StoreU(load_rgba_as_yuv(rgba + 4 * x).y, d8, luma + x);
+  }
   for (; x < width; ++x) luma[x] = luma_of(rgb_at(rgba, x));
 }
 

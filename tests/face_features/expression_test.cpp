@@ -160,8 +160,9 @@ int32_t plain_sum(const point_pair& points, const patch_layout& layout, flip mir
     kob_image_warp_by_2points(admiral().gray.get(), points.first, points.second, patch.get(),
                               {first.x + x, first.y + y}, {second.x + x, second.y + y});
     if (mirroring == flip::horizontal) kob_image_hflip(patch.get());
-    for (const weak_learner& learner : model)
+    for (const weak_learner& learner : model) {
       total += learner.values[plain_code(patch, learner.grid)];
+    }
   }
   return total / 5;
 }

@@ -127,8 +127,9 @@ TEST_F(Points, SurviveAnyBox) {
                                {high, high, low, low},
                                {high - 9, high - 9, high, high},
                                {-90, 0, -10, 80}}) {
-      for (const int32_t angle : {0, 45, low, high})
+      for (const int32_t angle : {0, 45, low, high}) {
         EXPECT_LT(find(image, box, angle).eyes.confidence, 440);
+      }
     }
   }
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "image/luma.h"
 #include "tests/support/heap_monitor.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/picture.h"

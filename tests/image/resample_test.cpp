@@ -74,8 +74,9 @@ TEST(Resample, AColourCropIsThatOfThePlainLoop) {
       for (int i = 0; i < width * height; ++i) {
         const int x = crop.left * 1024 + i % width * (rect_width(crop) * 1024 / width);
         const int y = crop.top * 1024 + i / width * (rect_height(crop) * 1024 / height);
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
           expected.pixel(i % width, i / width)[k] = plain_sample(src, x, y, k);
+        }
       }
       EXPECT_EQ(crop_resize_image_bilinear(*dst, *src, crop), kob_success);
       EXPECT_EQ(dst.bytes(), expected.bytes());

@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "image/warp.h"
 #include "tests/support/picture.h"
 
 namespace kob {

@@ -31,8 +31,9 @@ MVCBoundaryInfo boundary_of(int width, int height, auto is_inside, auto differen
 colour_difference uniform() { return {30, -30, 0}; }
 
 TEST(Blending, TablesFollowTheirFormulas) {
-  for (int i = 0; i <= 2048; ++i)
+  for (int i = 0; i <= 2048; ++i) {
     ASSERT_EQ(AtanQ11Table[i], std::lround(2048 * std::atan(i / 2048.0)));
+  }
   for (int g = 0; g <= 3217; ++g) {
     ASSERT_EQ(TanHalfQ12Table[g], std::lround(4096 * std::tan(std::numbers::pi * g / 12868)));
   }

@@ -48,8 +48,9 @@ TEST(BoundaryCut, SeamsAreThoseOfThePlainLoop) {
   picture forbidden = picture::noise(width, height, kob_image_format_gray);
   for (uint8_t& value : forbidden.bytes()) value = value < 40 ? 1 : 0;
   for (int i = 0; i < width * height; ++i) {  // equal pixels make for ties
-    if (main_image.bytes()[4 * i] < 150)
+    if (main_image.bytes()[4 * i] < 150) {
       std::copy_n(&patch.bytes()[4 * i], 4, &main_image.bytes()[4 * i]);
+    }
   }
   const auto down = [&](int y, int x) {
     const int difference =

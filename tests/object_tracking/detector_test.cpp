@@ -37,8 +37,9 @@ svm_vector_t plain_feature(const frame& img, const otrecti& window) {
         for (const int bin : {p.y >> 4, 16 + (p.u >> 4), 32 + (p.v >> 4)}) ++bins[bin];
       }
     }
-    for (int i = 0; i < cw * ch; ++i)
+    for (int i = 0; i < cw * ch; ++i) {
       ++bins[48 + plain_code(img, cell.x + i % cw, cell.y + i / cw)];
+    }
   }
   for (float& value : feature) value /= static_cast<float>(2 * cw * ch);
   return feature;

@@ -122,8 +122,9 @@ frame plain_domain_transform(const frame& src, plane<const uint8_t> guide) {
   frame result = src;
   for (const auto& [from, to] :
        {std::pair{luma, result.view().luma}, {chroma, result.view().chroma}}) {
-    for (int y = 0; y < to.height; ++y)
+    for (int y = 0; y < to.height; ++y) {
       std::copy_n(&from.values[y * to.width], to.width, to.row(y));
+    }
   }
   return result;
 }

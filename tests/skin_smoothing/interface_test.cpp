@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "kob/skin_smoothing.h"
 #include "tests/skin_smoothing/plain_filter.h"
 #include "tests/support/allocation_failure.h"
@@ -214,8 +212,9 @@ TEST(SkinSmoothing, SurvivesEachFailedAllocation) {
       kob_skin_smoothing* smoother = nullptr;
       picture result = blank_like(input);
       kob_err outcome = kob_skin_smoothing_create(nullptr, &smoother);
-      if (smoother)
+      if (smoother) {
         outcome = kob_skin_smoothing_run(smoother, input.get(), 0, nullptr, result.get());
+      }
       EXPECT_EQ(outcome, heap.has_failed() ? kob_err_nomem : kob_success);
       EXPECT_EQ(result.bytes(), (heap.has_failed() ? blank_like(input) : expected).bytes());
       if (smoother && heap.has_failed()) {

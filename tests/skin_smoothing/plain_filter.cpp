@@ -150,8 +150,9 @@ picture filter_and_blend(const picture& input, const grid<int>& skin,
     for_each_point(w, [&](int x, int y) {
       const int other_row = is_nv12 ? y + 1 : std::max(y - 1, w.top);
       gradient_x(x, y) = weight(input.pixel(x, y), input.pixel(std::max(x - 1, w.left), y));
-      if (other_row < w.bottom)
+      if (other_row < w.bottom) {
         gradient_y(x, y) = weight(input.pixel(x, y), input.pixel(x, other_row));
+      }
     });
   }
   picture result = input;

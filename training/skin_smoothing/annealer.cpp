@@ -48,8 +48,9 @@ std::vector<neighbour> neighbours_of(cell c) {
     for (const int sign : {-1, 1}) {
       const cell other = {c.y + sign * step.y, c.u + sign * step.u, c.v + sign * step.v};
       const bool is_in_bands = std::max(c.u, other.u) > last_u_before_bands;
-      if (whole_table.contains(other))
+      if (whole_table.contains(other)) {
         found.push_back({other.index(), is_in_bands ? weight_in_bands : weight});
+      }
     }
   }
   return found;
@@ -131,8 +132,9 @@ class annealer {
     for (const neighbour& n : c.neighbours) cost += n.weight * pull(levels_[n.index]);
     for (const tally* t : c.tallies) {
       const int change = t->change(from, to);
-      if (change != 0)
+      if (change != 0) {
         cost += t->cost(t->actual + change, stiffness) - t->cost(t->actual, stiffness);
+      }
     }
     return cost;
   }
@@ -156,8 +158,9 @@ std::vector<uint8_t> anneal_table(const outline& wanted, std::span<const evidenc
   for (int done = 1; done <= sweeps; ++done) {
     const double progress = static_cast<double>(done) / sweeps;
     state.sweep(temperatures.at(progress), stiffnesses.at(progress));
-    if (done % (sweeps / 10) == 0)
+    if (done % (sweeps / 10) == 0) {
       std::printf("sweep %5d: %3d quotas missed\n", done, state.misses());
+    }
   }
   return state.values();
 }

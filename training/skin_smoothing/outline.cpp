@@ -132,10 +132,12 @@ quota at_least_one(const box& cells, interval levels) { return {cells, levels, 1
 void add_area(int y, const area& a, interval levels, std::vector<quota>& quotas) {
   if (a.count == 0) return;
   quotas.push_back({{only(y), a.u, a.v}, levels, a.count});
-  for (const int u : {a.u.low, a.u.high})
+  for (const int u : {a.u.low, a.u.high}) {
     quotas.push_back(at_least_one({only(y), only(u), a.v}, levels));
-  for (const int v : {a.v.low, a.v.high})
+  }
+  for (const int v : {a.v.low, a.v.high}) {
     quotas.push_back(at_least_one({only(y), a.u, only(v)}, levels));
+  }
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ std::vector<evidence> weigh_samples(const sample_set& samples, double skin_odds)
 
 double share_at_half_weight(const histogram& kind, std::span<const uint8_t> table) {
   double share = 0;
-  for (int i = 0; i < table_cells; ++i)
+  for (int i = 0; i < table_cells; ++i) {
     share += table[i] >= top_level * level_step / 2 ? kind[i] : 0;
+  }
   return share;
 }
 

@@ -24,8 +24,9 @@ struct window {
       profile[i] = series_exp(-r * r / (Size * Size / 4.0));
     }
     for (int y = 0; y < Size; ++y) {
-      for (int i = 0; i < 2 * Size; ++i)
+      for (int i = 0; i < 2 * Size; ++i) {
         rows[y][i] = static_cast<float>(profile[y] * profile[i / 2]);
+      }
     }
   }
 

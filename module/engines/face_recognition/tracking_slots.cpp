@@ -18,8 +18,9 @@ void tracking_slot::update_tracking_slot(const match_record& observed, const hea
   } else {
     ring.add(observed);
     const match_record vote = ring.vote_recent_matches(to_degrees(pose.rx), to_degrees(pose.ry));
-    if (vote.has_person())
+    if (vote.has_person()) {
       match = {.face_id = observed.face_id, .person_id = vote.person_id, .best = vote.best};
+    }
   }
   attempts = is_recognised() ? 0 : attempts + 1;
 }

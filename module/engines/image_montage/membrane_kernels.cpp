@@ -84,10 +84,12 @@ void fill_frame(correction* corner, ptrdiff_t stride, int side) {
 void add_membrane(const uint8_t* patch, const correction* membrane, int count, uint8_t* output) {
   constexpr int step = pixels_in<decltype(many_pixels)>;
   ptrdiff_t x = 0;
-  for (; x + step <= count; x += step)
+  for (; x + step <= count; x += step) {
     add_to_pixels(many_pixels, patch + channels * x, membrane + x, output + channels * x);
-  for (; x < count; ++x)
+  }
+  for (; x < count; ++x) {
     add_to_pixels(one_pixel, patch + channels * x, membrane + x, output + channels * x);
+  }
 }
 
 }  // namespace kob::image_montage::HWY_NAMESPACE

@@ -1,6 +1,5 @@
 #include "module/engines/panorama/gpu/growing_canvas.h"
 
-#include "core/failure.h"
 #include "module/engines/panorama/feathering.h"
 
 namespace kob::panorama {

@@ -75,8 +75,9 @@ void filter_along_rows(plane<float> samples, plane<const float> weights) {
     const auto pixel = [row = samples.row(y)](int x) { return row + Channels * x; };
     const float* weight = weights.row(y);
     for (int x = 1; x < weights.width; ++x) step_pixel<Channels>(pixel(x), pixel(x - 1), weight[x]);
-    for (int x = weights.width - 1; x > 0; --x)
+    for (int x = weights.width - 1; x > 0; --x) {
       step_pixel<Channels>(pixel(x - 1), pixel(x), weight[x]);
+    }
   }
 }
 

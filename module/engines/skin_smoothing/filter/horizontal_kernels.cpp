@@ -86,8 +86,9 @@ class strip_filter {
         for (int c = 0; c < channels; ++c) done[c].v[x] = carried.samples[c];
       }
       KOB_UNROLL(3)
-      for (int c = 0; c < channels; ++c)
+      for (int c = 0; c < channels; ++c) {
         store_transposed(done[c], filtered, left, c * channel_step_);
+      }
     }
   }
 

@@ -35,8 +35,9 @@ struct square {
 template <typename T>
 struct strip {
   strip(plane<T> whole, int top) : width(whole.width) {
-    for (int i = 0; i < word_lanes; ++i)
+    for (int i = 0; i < word_lanes; ++i) {
       rows[i] = whole.row(top + std::min(i, whole.height - 1 - top));
+    }
   }
 
   T* rows[word_lanes];

@@ -67,8 +67,9 @@ void slide_column_sums(const uint8_t* entering, const uint8_t* leaving, int widt
 void window_means(const uint32_t* cumulative, int width, int radius, int rows, uint8_t* means) {
   const int64_t count = int64_t{rows} * (2 * radius + 1);
   int x = 0;
-  for (; x < std::min(radius, width); ++x)
+  for (; x < std::min(radius, width); ++x) {
     means[x] = clipped_mean(cumulative, width, radius, rows, x);
+  }
   if (count <= largest_float_window) {
     const int64_t half_count = count / 2;
     const auto rounding = hn::Set(df, static_cast<float>(half_count) + 0.5f);
