@@ -7,6 +7,8 @@
 
 namespace kob {
 
+inline constexpr uint8_t colourless = 128;  // as U and V
+
 struct rgb {
   uint8_t r;
   uint8_t g;

@@ -1,11 +1,10 @@
 // The bilinear crop-resize of rgba32 pixels.
 #pragma once
 
+#include "image/sampling.h"
 #include "kob/image.h"
 
 namespace kob {
-
-inline constexpr int resample_fraction_bits = 10;
 
 // Destination pixel i samples the source at start + i × step.
 struct resample_axis {

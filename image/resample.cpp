@@ -1,23 +1,13 @@
 #include "image/resample.h"
 
 #include "image/crop_resize_kernels.h"
+#include "image/sampling.h"
 
 namespace kob {
 namespace {
 
 constexpr int fraction_bits = resample_fraction_bits;
 constexpr int one = 1 << fraction_bits;
-
-int64_t step_between(int64_t src_extent, int dst_extent) { return src_extent * one / dst_extent; }
-
-// Destination (x, y) takes source (x × step_x, y × step_y), which lies inside the source.
-void sample_nearest(plane<uint8_t> dst, plane<const uint8_t> src, int64_t step_x, int64_t step_y) {
-  for (int y = 0; y < dst.height; ++y) {
-    const uint8_t* from = src.row(static_cast<int>((y * step_y) >> fraction_bits));
-    uint8_t* to = dst.row(y);
-    for (int x = 0; x < dst.width; ++x) to[x] = from[(x * step_x) >> fraction_bits];
-  }
-}
 
 // Along one axis, the destination pixels that a crop fills from the source.
 struct covered_run {
@@ -67,15 +57,15 @@ uint8_t interpolate(const uint8_t* upper, const uint8_t* lower, taps x, int weig
 
 kob_err resize_grayimage_nn(plane<uint8_t> dst, plane<const uint8_t> src) {
   if (dst.empty() || src.empty()) return kob_err_invalid_argument;
-  sample_nearest(dst, src, step_between(src.width, dst.width),
-                 step_between(src.height, dst.height));
+  sample_nearest(dst, src, dst.bounds(), resample_step(src.width, dst.width),
+                 resample_step(src.height, dst.height));
   return kob_success;
 }
 
 kob_err resize_grayimage_bilinear(plane<uint8_t> dst, plane<const uint8_t> src) {
   if (dst.empty() || src.empty()) return kob_err_invalid_argument;
-  const int64_t step_x = step_between(src.width, dst.width);
-  const int64_t step_y = step_between(src.height, dst.height);
+  const int64_t step_x = resample_step(src.width, dst.width);
+  const int64_t step_y = resample_step(src.height, dst.height);
   for (int y = 0; y < dst.height; ++y) {
     const taps rows = resize_taps(y, step_y, dst.height, src.height);
     for (int x = 0; x < dst.width; ++x) {
@@ -96,10 +86,10 @@ kob_err crop_resize_grayimage_nn(plane<const uint8_t> src, const kob_rect& crop_
   const covered_run y = find_covered_run(crop_rect.top, crop_rect.bottom, src.height, dst.height);
   const kob_rect covered = {x.dst_begin, y.dst_begin, x.dst_end, y.dst_end};
   if (rect_is_empty(covered)) return kob_success;
-  sample_nearest(dst.cropped(covered),
-                 src.cropped({x.src_begin, y.src_begin, src.width, src.height}),
-                 step_between(rect_width(crop_rect), dst.width),
-                 step_between(rect_height(crop_rect), dst.height));
+  const plane<uint8_t> part = dst.cropped(covered);
+  sample_nearest(part, src.cropped({x.src_begin, y.src_begin, src.width, src.height}),
+                 part.bounds(), resample_step(rect_width(crop_rect), dst.width),
+                 resample_step(rect_height(crop_rect), dst.height));
   return kob_success;
 }
 
@@ -115,8 +105,8 @@ kob_err crop_resize_image_bilinear(const kob_image& dst, const kob_image& src,
     return kob_err_invalid_argument;
   }
 
-  sample_rgba_bilinear(dst, src, {int64_t{left} * one, step_between(right - left, dst.width)},
-                       {int64_t{top} * one, step_between(bottom - top, dst.height)});
+  sample_rgba_bilinear(dst, src, {int64_t{left} * one, resample_step(right - left, dst.width)},
+                       {int64_t{top} * one, resample_step(bottom - top, dst.height)});
   return kob_success;
 }
 

@@ -1,25 +1,11 @@
 #include "module/engines/object_tracking/scaled_frame.h"
 
-#include "image/plane.h"
+#include "image/sampling.h"
 
 namespace kob::object_tracking {
 namespace {
 
-constexpr int fraction_bits = 10;
 constexpr int tile = 16;  // pixels; a window that creeps along should not sample a sliver each time
-
-// Copies the samples of `area`, each `Bytes` long. The steps are Q10.
-template <int Bytes>
-void sample_plane(plane<uint8_t> dst, plane<const uint8_t> src, const kob_rect& area,
-                  int64_t step_x, int64_t step_y) {
-  for (int y = area.top; y < area.bottom; ++y) {
-    const uint8_t* from = src.row(static_cast<int>(y * step_y >> fraction_bits));
-    uint8_t* to = dst.row(y);
-    for (ptrdiff_t x = area.left, end = area.right; x < end; ++x) {
-      std::memcpy(to + x * Bytes, from + (x * step_x >> fraction_bits) * Bytes, Bytes);
-    }
-  }
-}
 
 }  // namespace
 
@@ -57,19 +43,19 @@ const frame& scaled_frame::covering(const otrecti& area) {
 }
 
 void scaled_frame::sample(const kob_rect& area) {
-  const int64_t step_x = (int64_t{source_.width} << fraction_bits) / width();
-  const int64_t step_y = (int64_t{source_.height} << fraction_bits) / height();
+  const int64_t step_x = resample_step(source_.width, width());
+  const int64_t step_y = resample_step(source_.height, height());
   const plane<uint8_t> dst = {.data = bytes_.data(), .stride = view_.stride};
   const plane<const uint8_t> src = {.data = source_.pixels, .stride = source_.stride};
   if (!is_nv12()) {
-    sample_plane<4>(dst, src, {area.left / 2, area.top, area.right / 2, area.bottom}, step_x,
-                    step_y);
+    sample_nearest<4>(dst, src, {area.left / 2, area.top, area.right / 2, area.bottom}, step_x,
+                      step_y);
     return;
   }
-  sample_plane<1>(dst, src, area, step_x, step_y);
-  sample_plane<2>({.data = dst.row(height()), .stride = dst.stride},
-                  {.data = source_.chroma, .stride = src.stride},
-                  {area.left / 2, area.top / 2, area.right / 2, area.bottom / 2}, step_x, step_y);
+  sample_nearest<1>(dst, src, area, step_x, step_y);
+  sample_nearest<2>({.data = dst.row(height()), .stride = dst.stride},
+                    {.data = source_.chroma, .stride = src.stride},
+                    {area.left / 2, area.top / 2, area.right / 2, area.bottom / 2}, step_x, step_y);
 }
 
 }  // namespace kob::object_tracking

@@ -1,11 +1,13 @@
 #include "module/engines/panorama/pano_image.h"
 
+#include "image/colour.h"
 #include "image/luma.h"
+#include "image/sampling.h"
 
 namespace kob::panorama {
 namespace {
 
-constexpr int fraction_bits = 10;
+constexpr int fraction_bits = resample_fraction_bits;
 constexpr int one = 1 << fraction_bits;
 
 // The luma samples of a source row lie `Step` bytes apart.
@@ -14,8 +16,8 @@ void scale_luma(plane<uint8_t> dst, plane<const uint8_t> src) {
   if (dst.width == src.width && dst.height == src.height) {
     return sample_grayimage(dst, src, Step, 1);
   }
-  const int64_t step_x = int64_t{src.width - 1} * one / dst.width;
-  const int64_t step_y = int64_t{src.height - 1} * one / dst.height;
+  const int64_t step_x = resample_step(src.width - 1, dst.width);
+  const int64_t step_y = resample_step(src.height - 1, dst.height);
   const int right = src.width > 1 ? Step : 0;
   const int below = src.height > 1 ? src.stride : 0;
   for (int y = 0; y < dst.height; ++y) {
@@ -73,7 +75,6 @@ pano_status pano_image_create(owned_image& image, frame_size size, kob_image_for
 }
 
 void pano_image_fill_black(const pano_image& image) {
-  constexpr uint8_t colourless = 128;
   fill_plane(image.luma, 0);
   fill_plane(image.chroma, colourless);
 }

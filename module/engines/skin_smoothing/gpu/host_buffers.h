@@ -2,12 +2,11 @@
 // of its surfaces, so that a surface can lie over it.
 #pragma once
 
+#include "image/colour.h"
 #include "module/engines/skin_smoothing/views.h"
 #include "module/gpk/handle.h"
 
 namespace kob::skin_smoothing {
-
-inline constexpr uint8_t colourless = 128;  // as U and V
 
 // Unlike a caller's frame, it has chroma for an odd last row and column too.
 struct nv12_buffer_t {
