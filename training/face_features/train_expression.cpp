@@ -241,17 +241,17 @@ face_mix smile_faces(const fs::path& data) {
 int main(int argc, char** argv) {
   using namespace kob::training;
   bool smile = false;
-  fs::path output;
+  fs::path out;
   unsigned seed = 1;
   int steps = 4000;
   const fs::path data = command_line("Trains the blink model or the smile model")
                             .option("--smile", smile, "The smile instead of the blink")
-                            .option("--output", output, "Instead of the file under models/")
+                            .option("--out", out, "Instead of the file under models/")
                             .option("--seed", seed, "Of all random choices")
                             .option("--steps", steps, "Of fitting the tables")
                             .parse(argc, argv);
   cv::setNumThreads(1);
-  if (output.empty()) output = smile ? "models/smile.bin" : "models/blink.bin";
+  if (out.empty()) out = smile ? "models/smile.bin" : "models/blink.bin";
   const expression_plan& plan = smile ? smile_plan : blink_plan;
 
   const face_mix faces = smile ? smile_faces(data) : blink_faces(data);
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
   const face_list all = (smile ? load_smile_faces : load_blink_faces)(data, share::validation);
   const face_list trusted = smile ? from_sources(all, {"genki4k"}) : all;
   const std::vector<weak_learner> stored = calibrated(plan, model, trusted);
-  write_file(output,
+  write_file(out,
              {reinterpret_cast<const uint8_t*>(stored.data()), std::span(stored).size_bytes()});
   validate(plan, stored, trusted);
 }

@@ -76,19 +76,19 @@ face_mix faces_for(const fs::path& data, bool mouth) {
 int main(int argc, char** argv) {
   using namespace kob::training;
   bool mouth = false;
-  fs::path output;
+  fs::path out;
   unsigned seed = 1;
   int views = 40'000;
   int steps = 6000;
   const fs::path data = command_line("Trains the eye model or the mouth corner model")
                             .option("--mouth", mouth, "The mouth corner instead of the eye")
-                            .option("--output", output, "Instead of the file under models/")
+                            .option("--out", out, "Instead of the file under models/")
                             .option("--seed", seed, "Of all random choices")
                             .option("--views", views, "To boost a stage on; each takes 16 KB")
                             .option("--steps", steps, "Of refining the last stage")
                             .parse(argc, argv);
   cv::setNumThreads(1);
-  if (output.empty()) output = mouth ? "models/mouth_corner.bin" : "models/eye.bin";
+  if (out.empty()) out = mouth ? "models/mouth_corner.bin" : "models/eye.bin";
   const point_plan& plan = mouth ? mouth_corner_plan : eye_plan;
 
   const face_mix faces = faces_for(data, mouth);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const bool is_last = &stage == &plan.stages.back();
     add_stage(model, plan, stage, faces, {views, is_last ? steps : 0}, ++seed);
   }
-  write_file(output, model);
+  write_file(out, model);
 
   const face_list validation = load_landmark_faces(data, share::validation);
   validate(model, plan, "all", validation);

@@ -90,7 +90,7 @@ void score_pair(const fs::path& folder, const csv_row& pair, scorecard& card) {
 int main(int argc, char** argv) {
   using namespace kob::training;
   const fs::path folder =
-      command_line("Scores image montage.").parse(argc, argv) / "footage/montage";
+      command_line("Scores image montage").parse(argc, argv) / "footage/montage";
   cv::setNumThreads(0);
   scorecard card;
   for (const csv_row& pair : read_csv(folder / "pairs.csv")) score_pair(folder, pair, card);

@@ -236,8 +236,8 @@ struct trial {
 int evaluate(int argc, char** argv) {
   fs::path drawings;
   bool with_peer = false;
-  const fs::path data = command_line("Scores object tracking on real footage.")
-                            .option("--draw", drawings, "A folder for pictures of the boxes")
+  const fs::path data = command_line("Scores object tracking on real footage")
+                            .option("--out", drawings, "A folder for pictures of the boxes")
                             .option("--peer", with_peer, "Time OpenCV's KCF on the same frames")
                             .parse(argc, argv);
   cv::setNumThreads(1);

@@ -6,6 +6,7 @@
 #include "image/colour.h"
 #include "kob/skin_smoothing.h"
 #include "tests/support/as_mat.h"
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
@@ -74,9 +75,9 @@ void score_table(const fs::path& folder, scorecard& card) {
   for (const auto& [tone, covered] : by_tone) {
     const std::string name =
         cv::format("tone %d (%d photos), at 64 or more: ", tone, covered.photos);
-    card.note(name + "skin", covered.skin.value());
-    card.note(name + "most skin possible", covered.reachable.value());
-    card.note(name + "not skin", covered.other.value());
+    scorecard::note(name + "skin", covered.skin.value());
+    scorecard::note(name + "most skin possible", covered.reachable.value());
+    scorecard::note(name + "not skin", covered.other.value());
   }
   card.at_least("all tones, at 64 or more: skin", overall.skin.value(), 0.9);
   card.at_most("all tones, at 64 or more: not skin", overall.other.value(), 0.35);
@@ -93,9 +94,8 @@ before_and_after smooth(const cv::Mat& photo, kob_image_format format, int stren
   picture result = input;
   const auto smoother = KOB_HANDLE(skin_smoothing);
   const kob_skin_smoothing_parameters parameters = {strength};
-  CV_Assert(kob_skin_smoothing_set_parameters(smoother.get(), &parameters) == kob_success);
-  CV_Assert(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()) ==
-            kob_success);
+  test::checked(kob_skin_smoothing_set_parameters(smoother.get(), &parameters));
+  test::checked(kob_skin_smoothing_run(smoother.get(), input.get(), 0, nullptr, result.get()));
   return {as_mat(input.converted(kob_image_format_rgba32)).clone(),
           as_mat(result.converted(kob_image_format_rgba32)).clone()};
 }
@@ -148,8 +148,8 @@ void score_portraits(const fs::path& folder, kob_image_format format, int streng
 
 int main(int argc, char** argv) {
   fs::path out;
-  const fs::path folder = command_line("Scores skin smoothing.")
-                              .option("--out", out, "a folder for the portraits, before and after")
+  const fs::path folder = command_line("Scores skin smoothing")
+                              .option("--out", out, "A folder for the portraits, before and after")
                               .parse(argc, argv) /
                           "expression";
   scorecard card;

@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
   unsigned seed = 1;
   double skin_odds = 6;
   const fs::path data =
-      command_line("Makes the skin-colour table.")
-          .option("--out", out, "the file to write")
-          .option("--seed", seed, "of the annealing")
-          .option("--skin-odds", skin_odds, "how much more skin counts than the rest")
+      command_line("Makes the skin-colour table")
+          .option("--out", out, "The file to write")
+          .option("--seed", seed, "Of the annealing")
+          .option("--skin-odds", skin_odds, "How much more skin counts than the rest")
           .parse(argc, argv);
 
   const sample_set samples = read_samples(data / "expression/skin_samples.csv.gz");

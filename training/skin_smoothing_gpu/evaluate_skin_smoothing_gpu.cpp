@@ -58,7 +58,7 @@ cv::Mat far_from_skin(const picture& image) {
 }
 
 void score_stages(const std::vector<portrait>& portraits, const std::string& kind,
-                  scorecard& scores) {
+                  scorecard& card) {
   const bool is_nv12 = portraits.front().photo->format == kob_image_format_nv12;
   stage_comparison compare;
   int smoothing = 0;
@@ -73,13 +73,13 @@ void score_stages(const std::vector<portrait>& portraits, const std::string& kin
     if (is_nv12) map = std::max(map, compare.upscaled_map(input));
     ++cut;
   }
-  scores.at_most(kind + " smoothing, levels from the CPU form", smoothing, is_nv12 ? 2 : 1);
-  scores.at_most(kind + " blend, levels from the CPU form", blend, 0);
-  if (is_nv12) scores.at_most("upscaled map, levels from a bilinear enlargement", map, 2);
+  card.at_most(kind + " smoothing, levels from the CPU form", smoothing, is_nv12 ? 2 : 1);
+  card.at_most(kind + " blend, levels from the CPU form", blend, 0);
+  if (is_nv12) card.at_most("upscaled map, levels from a bilinear enlargement", map, 2);
 }
 
 void score_pictures(const std::vector<portrait>& portraits, const std::string& kind,
-                    scorecard& scores) {
+                    scorecard& card) {
   const kob_config config = config_for_gpu(kob_skin_smoothing_get_default_config);
   const auto gpu = KOB_HANDLE(skin_smoothing, &config);
   const auto cpu = KOB_HANDLE(skin_smoothing);
@@ -96,9 +96,9 @@ void score_pictures(const std::vector<portrait>& portraits, const std::string& k
         far_change, cv::norm(first_plane_of(result), first_plane_of(photo), cv::NORM_INF, far));
     far_share += cv::mean(far)[0] / 255 / portraits.size();
   }
-  scores.at_least(kind + " dB from the CPU engine, worst portrait", least_psnr, 35);
-  scores.at_most(kind + " share of a cheek's fine detail left, worst portrait", most_detail, 0.5);
-  scores.at_most(kind + " largest change far from skin colour", far_change, 0);
+  card.at_least(kind + " dB from the CPU engine, worst portrait", least_psnr, 35);
+  card.at_most(kind + " share of a cheek's fine detail left, worst portrait", most_detail, 0.5);
+  card.at_most(kind + " largest change far from skin colour", far_change, 0);
   scorecard::note(kind + " share of the pixels that lie so far", far_share);
 }
 
@@ -127,14 +127,14 @@ double map_score(const fs::path& folder, skinmap_method_t method) {
 int main(int argc, char** argv) {
   const fs::path folder =
       command_line("Scores skin smoothing on the GPU").parse(argc, argv) / "expression";
-  scorecard scores;
+  scorecard card;
   for (const auto& [format, kind] :
        {std::pair{kob_image_format_nv12, "nv12"}, {kob_image_format_rgba32, "rgba32"}}) {
     const std::vector<portrait> portraits = read_portraits(folder, format);
-    score_stages(portraits, kind, scores);
-    score_pictures(portraits, kind, scores);
+    score_stages(portraits, kind, card);
+    score_pictures(portraits, kind, card);
   }
   scorecard::note("skin F1 of the table's full map", map_score(folder, skinmap_method_t::full));
   scorecard::note("skin F1 of the Lumbo map", map_score(folder, skinmap_method_t::lumbo));
-  return scores.exit_code();
+  return card.exit_code();
 }

@@ -134,8 +134,8 @@ double fit_ellipses(const std::vector<luma_class>& classes, lumbo_tables_t& tabl
 
 int main(int argc, char** argv) {
   fs::path out = "models/lumbo_tables.bin";
-  const fs::path data = command_line("Makes the Lumbo unit's tables.")
-                            .option("--out", out, "the file to write")
+  const fs::path data = command_line("Makes the Lumbo unit's tables")
+                            .option("--out", out, "The file to write")
                             .parse(argc, argv);
   const std::vector<luma_class> classes = read_cells(data / "expression/skin_samples.csv.gz");
 
