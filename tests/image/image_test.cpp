@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "image/owned_image.h"
 #include "tests/support/heap_monitor.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/picture.h"

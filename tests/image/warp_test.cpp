@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "image/similarity.h"
 #include "tests/support/picture.h"
 
 namespace kob {
