@@ -49,21 +49,21 @@ void kob_blink_detection_destroy(kob_blink_detection* handle) { destroy_owned(re
 
 kob_err kob_blink_detection_set_parameters(kob_blink_detection* handle,
                                            const kob_blink_detection_parameters* params) {
-  auto* self = record_of(handle);
-  KOB_CHECK_ARG(self && params);
-  KOB_TRY(check_core_status(self));
-  KOB_CHECK_ARG(params->threshold > 0 && params->threshold < max_score);
-  self->parameters = *params;
+  KOB_CHECK_ARG(handle && params && params->threshold > 0 && params->threshold < max_score);
+  record_of(handle)->parameters = *params;
   return kob_success;
 }
 
 kob_err kob_blink_detection_get_parameters(kob_blink_detection* handle,
                                            kob_blink_detection_parameters* out) {
-  return get_parameters(record_of(handle), out, __func__);
+  KOB_CHECK_ARG(handle && out);
+  *out = record_of(handle)->parameters;
+  return kob_success;
 }
 
 kob_err kob_blink_detection_reset(kob_blink_detection* handle) {
-  return check_handle(record_of(handle), __func__);
+  KOB_CHECK_ARG(handle);
+  return kob_success;
 }
 
 kob_err kob_blink_detection_run(kob_blink_detection* handle, const kob_image* image,
@@ -71,7 +71,6 @@ kob_err kob_blink_detection_run(kob_blink_detection* handle, const kob_image* im
                                 kob_blink_detection_result* result) try {
   auto* self = record_of(handle);
   KOB_CHECK_ARG(self && image && left_eye && right_eye && result);
-  KOB_TRY(check_core_status(self));
   owned_image gray_image_buffer;
   plane<const uint8_t> luma;
   KOB_TRY(fetch_luma(*image, luma, gray_image_buffer),

@@ -52,7 +52,6 @@ bool is_unset(const kob_rect& face) { return face == kob_rect{}; }
 
 kob_err locate(auto* self, const kob_image& image, const kob_rect& face, int32_t rip_angle,
                located_points& found, const char* log_function) {
-  KOB_TRY(check_core_status(self));
   owned_image gray_image_buffer;
   plane<const uint8_t> luma;
   KOB_TRY(fetch_luma(image, luma, gray_image_buffer),
@@ -120,7 +119,8 @@ KOB_BARRIER
 void kob_eye_detection_destroy(kob_eye_detection* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_eye_detection_reset(kob_eye_detection* handle) {
-  return check_handle(record_of(handle), __func__);
+  KOB_CHECK_ARG(handle);
+  return kob_success;
 }
 
 kob_err kob_eye_detection_run(kob_eye_detection* handle, const kob_image* image,
@@ -152,7 +152,8 @@ KOB_BARRIER
 void kob_mouth_detection_destroy(kob_mouth_detection* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_mouth_detection_reset(kob_mouth_detection* handle) {
-  return check_handle(record_of(handle), __func__);
+  KOB_CHECK_ARG(handle);
+  return kob_success;
 }
 
 kob_err kob_mouth_detection_run(kob_mouth_detection* handle, const kob_image* image,

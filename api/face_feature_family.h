@@ -45,23 +45,6 @@ kob_err create_handle(const kob_config& config, const create_texts& texts, Handl
   return kob_success;
 }
 
-inline kob_err check_core_status(auto* self) {
-  return self->core() ? kob_success : kob_err_invalid_status;
-}
-
-inline kob_err check_handle(auto* self, const char* log_function) {
-  KOB_CHECK_ARG(self);
-  KOB_TRY(check_core_status(self));
-  return kob_success;
-}
-
-inline kob_err get_parameters(auto* self, auto* out, const char* log_function) {
-  KOB_CHECK_ARG(out);
-  KOB_PASS(check_handle(self, log_function));
-  *out = self->parameters;
-  return kob_success;
-}
-
 // The luma of a caller's image, in place or in `gray_image_buffer`.
 inline kob_err fetch_luma(const kob_image& image, plane<const uint8_t>& luma,
                           owned_image& gray_image_buffer) {

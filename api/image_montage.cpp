@@ -7,17 +7,19 @@
 using namespace kob;
 using image_montage::image_montage_t;
 
-struct kob_image_montage_internal_t : kob_image_montage {
-  owned<image_montage_t> image_montage;
-};
-
 namespace {
 
 constexpr kob_config default_config = make_default_config("KOB 1.0.1-0 - Image Montage 1.0.0");
 
-image_montage_t& engine_of(kob_image_montage* handle) {
-  return *static_cast<kob_image_montage_internal_t*>(handle)->image_montage;
+struct kob_image_montage_internal_t : kob_image_montage {
+  owned<image_montage_t> image_montage;
+};
+
+auto* record_of(kob_image_montage* handle) {
+  return static_cast<kob_image_montage_internal_t*>(handle);
 }
+
+image_montage_t& engine_of(kob_image_montage* handle) { return *record_of(handle)->image_montage; }
 
 owned<image_montage_t> image_montage_create() {
   auto self = make_owned<image_montage_t>();
@@ -82,9 +84,7 @@ kob_err kob_image_montage_create(const kob_config* config, kob_image_montage** h
 }
 KOB_BARRIER
 
-void kob_image_montage_destroy(kob_image_montage* handle) {
-  destroy_owned(static_cast<kob_image_montage_internal_t*>(handle));
-}
+void kob_image_montage_destroy(kob_image_montage* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_image_montage_reset(kob_image_montage* handle) try {
   KOB_CHECK_ARG(handle);

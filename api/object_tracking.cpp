@@ -13,7 +13,6 @@ namespace {
 constexpr kob_config default_config = make_default_config("KOB 1.0.1-0 - Object Tracking 1.0.0");
 constexpr int32_t supported_objects = 1;
 constexpr int32_t full_confidence = 100;
-constexpr kob_err err_unknown_id = -9;
 
 struct tracked_object {
   owned<object_tracker> tracker;
@@ -28,8 +27,8 @@ struct kob_object_tracking_internal_t : kob_object_tracking {
   std::span<tracked_object> objects() { return std::span(slots).first(num_objects); }
 };
 
-kob_object_tracking_internal_t& internal(kob_object_tracking* handle) {
-  return static_cast<kob_object_tracking_internal_t&>(*handle);
+auto* record_of(kob_object_tracking* handle) {
+  return static_cast<kob_object_tracking_internal_t*>(handle);
 }
 
 int32_t get_max_tracking_id(std::span<const tracked_object> objects) {
@@ -83,14 +82,12 @@ kob_err kob_object_tracking_create(const kob_config* config, kob_object_tracking
 }
 KOB_BARRIER
 
-void kob_object_tracking_destroy(kob_object_tracking* handle) {
-  destroy_owned(static_cast<kob_object_tracking_internal_t*>(handle));
-}
+void kob_object_tracking_destroy(kob_object_tracking* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_object_tracking_reset(kob_object_tracking* handle) {
   KOB_CHECK_ARG(handle);
-  internal(handle).slots = {};
-  internal(handle).num_objects = 0;
+  record_of(handle)->slots = {};
+  record_of(handle)->num_objects = 0;
   return kob_success;
 }
 
@@ -99,58 +96,58 @@ kob_err kob_object_tracking_set_parameters(kob_object_tracking* handle,
   KOB_CHECK_ARG(handle && parameters);
   KOB_CHECK_ARG(parameters->max_num_objects >= 1 &&
                 parameters->max_num_objects <= supported_objects);
-  internal(handle).max_num_objects = parameters->max_num_objects;
+  record_of(handle)->max_num_objects = parameters->max_num_objects;
   return kob_success;
 }
 
 kob_err kob_object_tracking_get_parameters(kob_object_tracking* handle,
                                            kob_object_tracking_parameters* parameters) {
   KOB_CHECK_ARG(handle && parameters);
-  parameters->max_num_objects = internal(handle).max_num_objects;
+  parameters->max_num_objects = record_of(handle)->max_num_objects;
   return kob_success;
 }
 
 kob_err kob_object_tracking_add_object(kob_object_tracking* handle, const kob_image* image,
                                        const kob_rect* rect) try {
   KOB_CHECK_ARG(handle && image && rect && !rect_is_empty(*rect));
-  auto& self = internal(handle);
+  auto* self = record_of(handle);
   frame img;
   KOB_PASS(to_frame(*image, img, __func__));
-  KOB_CHECK(self.num_objects < self.max_num_objects, kob_err_out_of_bound);
+  KOB_CHECK(self->num_objects < self->max_num_objects, kob_err_out_of_bound);
 
   owned<object_tracker> tracker;
   KOB_CHECK(object_tracker_create(tracker) == kob_success, kob_err_nomem);
   const otrecti marked = {rect->left, rect->top, rect_width(*rect), rect_height(*rect)};
   const kob_err started = tracker->init(img, marked, object_tracker::mode::from_seed);
   KOB_CHECK(started == kob_success, started);
-  self.slots[self.num_objects] = {std::move(tracker), get_max_tracking_id(self.objects()) + 1};
-  ++self.num_objects;
+  self->slots[self->num_objects] = {std::move(tracker), get_max_tracking_id(self->objects()) + 1};
+  ++self->num_objects;
   return kob_success;
 }
 KOB_BARRIER
 
 kob_err kob_object_tracking_remove_object(kob_object_tracking* handle, int32_t tracking_id) {
   KOB_CHECK_ARG(handle && tracking_id > 0);
-  const std::span<tracked_object> objects = internal(handle).objects();
+  const std::span<tracked_object> objects = record_of(handle)->objects();
   const auto found = std::ranges::find(objects, tracking_id, &tracked_object::tracking_id);
-  KOB_CHECK(found != objects.end(), err_unknown_id);
+  KOB_CHECK(found != objects.end(), err_not_registered);
   std::swap(*found, objects.back());
   objects.back() = {};
-  --internal(handle).num_objects;
+  --record_of(handle)->num_objects;
   return kob_success;
 }
 
 int32_t kob_object_tracking_run(kob_object_tracking* handle, const kob_image* image,
                                 kob_object_tracking_result* results, int32_t max_results) try {
   KOB_CHECK_ARG(handle && image && results);
-  auto& self = internal(handle);
+  auto* self = record_of(handle);
   frame img;
   KOB_PASS(to_frame(*image, img, __func__));
-  const int32_t count = std::min(self.num_objects, max_results);
+  const int32_t count = std::min(self->num_objects, max_results);
   for (int32_t i = 0; i < count; ++i) {
     // Any other failure leaves a box that is still the best answer.
-    KOB_CHECK(self.slots[i].tracker->track(img) != kob_err_nomem, kob_err_nomem);
-    results[i] = result_of(self.slots[i], image->width);
+    KOB_CHECK(self->slots[i].tracker->track(img) != kob_err_nomem, kob_err_nomem);
+    results[i] = result_of(self->slots[i], image->width);
   }
   return count;
 }

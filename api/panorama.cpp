@@ -8,10 +8,6 @@
 using namespace kob;
 using namespace kob::panorama;
 
-struct kob_panorama_internal_t : kob_panorama {
-  owned<panorama_t> panorama;
-};
-
 namespace {
 
 constexpr kob_config default_config =
@@ -20,9 +16,11 @@ constexpr kob_config default_config =
 // How far the overlap may be set from its default, in percent of the frame.
 constexpr int overlap_latitude = 20;
 
-kob_panorama_internal_t* unwrap(kob_panorama* handle) {
-  return static_cast<kob_panorama_internal_t*>(handle);
-}
+struct kob_panorama_internal_t : kob_panorama {
+  owned<panorama_t> panorama;
+};
+
+auto* record_of(kob_panorama* handle) { return static_cast<kob_panorama_internal_t*>(handle); }
 
 kob_panorama_direction normalised(kob_panorama_direction direction) {
   return direction >= PANO_DIR_RIGHT && direction <= PANO_DIR_UP ? direction : PANO_DIR_UNKNOWN;
@@ -69,7 +67,7 @@ kob_err kob_panorama_get_default_config(kob_config* config) {
 kob_err kob_panorama_create(const kob_config* config, kob_panorama** out) try {
   KOB_CHECK_ARG(out);
   *out = nullptr;
-  owned<kob_panorama_internal_t> self = make_owned<kob_panorama_internal_t>();
+  auto self = make_owned<kob_panorama_internal_t>();
   KOB_TRY_ALLOC(self,
                 "self = (kob_panorama_internal_t*)kob_calloc(1, sizeof(kob_panorama_internal_t))");
   const kob_config& kob_pano_config = config ? *config : default_config;
@@ -82,14 +80,14 @@ kob_err kob_panorama_create(const kob_config* config, kob_panorama** out) try {
 KOB_BARRIER
 
 kob_err kob_panorama_destroy(kob_panorama* handle) {
-  destroy_owned(unwrap(handle));
+  destroy_owned(record_of(handle));
   return kob_success;
 }
 
 kob_err kob_panorama_set_parameters(kob_panorama* handle,
                                     const kob_panorama_parameters* params) try {
   KOB_CHECK_ARG(handle && params);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   KOB_TRY(check_parameters(self, params), "check_parameters(self, kob_params)");
   panorama_param_t param = self->panorama->get_parameters();
@@ -102,7 +100,7 @@ KOB_BARRIER
 
 kob_err kob_panorama_get_parameters(kob_panorama* handle, kob_panorama_parameters* params) try {
   KOB_CHECK_ARG(handle && params);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   const panorama_param_t param = self->panorama->get_parameters();
   *params = {param.overlap_percent, param.direction};
@@ -114,7 +112,7 @@ int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const kob_imag
                                             kob_point* offset,
                                             kob_panorama_direction* direction) try {
   KOB_CHECK_ARG(handle && preview && offset && direction);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   const int32_t count = self->panorama->detect_frame_to_stitch(*preview, *offset, *direction);
   *direction = normalised(*direction);
@@ -126,7 +124,7 @@ KOB_BARRIER
 kob_err kob_panorama_stitch_one_image(kob_panorama* handle, const kob_image* input_image,
                                       const kob_point* offset) try {
   KOB_CHECK_ARG(handle && input_image);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   KOB_TRY(self->panorama->stitch_one_image(*input_image, offset),
           "self->panorama->stitch_one_image(input_image, offset)");
@@ -136,7 +134,7 @@ KOB_BARRIER
 
 kob_err kob_panorama_run(kob_panorama* handle, kob_image* output_image) try {
   KOB_CHECK_ARG(handle && output_image);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   KOB_TRY(self->panorama->run(*output_image), "self->panorama->run(output_image)");
   return kob_success;
@@ -145,7 +143,7 @@ KOB_BARRIER
 
 kob_err kob_panorama_reset(kob_panorama* handle) try {
   KOB_CHECK_ARG(handle);
-  kob_panorama_internal_t* self = unwrap(handle);
+  auto* self = record_of(handle);
   KOB_TRY(check_status(self));
   KOB_TRY(self->panorama->reset());
   return kob_success;

@@ -10,15 +10,19 @@ using skin_smoothing::skin_smoothing_gpk_t;
 using skin_smoothing::skin_smoothing_param_t;
 using skin_smoothing::skin_smoothing_t;
 
-struct kob_skin_smoothing_internal_t : kob_skin_smoothing {
-  owned<skin_smoothing_t> skin_smoothing;
-};
-
 namespace {
 
 constexpr kob_config default_config =
     make_default_config("KOB 1.0.1-0 - Skin Smoothing 1.0.0-OPT2.0", gpu_path::offered);
 constexpr int32_t max_strength = 10;
+
+struct kob_skin_smoothing_internal_t : kob_skin_smoothing {
+  owned<skin_smoothing_t> skin_smoothing;
+};
+
+auto* record_of(kob_skin_smoothing* handle) {
+  return static_cast<kob_skin_smoothing_internal_t*>(handle);
+}
 
 skin_smoothing_t& engine_of(const kob_skin_smoothing* handle) {
   return *static_cast<const kob_skin_smoothing_internal_t*>(handle)->skin_smoothing;
@@ -64,9 +68,7 @@ kob_err kob_skin_smoothing_create(const kob_config* config, kob_skin_smoothing**
 }
 KOB_BARRIER
 
-void kob_skin_smoothing_destroy(kob_skin_smoothing* handle) {
-  destroy_owned(static_cast<kob_skin_smoothing_internal_t*>(handle));
-}
+void kob_skin_smoothing_destroy(kob_skin_smoothing* handle) { destroy_owned(record_of(handle)); }
 
 kob_err kob_skin_smoothing_reset(kob_skin_smoothing* handle) try {
   KOB_CHECK_ARG(handle);

@@ -63,22 +63,21 @@ void kob_smile_detection_destroy(kob_smile_detection* handle) { destroy_owned(re
 
 kob_err kob_smile_detection_set_parameters(kob_smile_detection* handle,
                                            const kob_smile_detection_parameters* params) {
-  auto* self = record_of(handle);
-  KOB_CHECK_ARG(self && params && params->threshold > 0);
-  KOB_TRY(check_core_status(self));
-  self->parameters = *params;
+  KOB_CHECK_ARG(handle && params && params->threshold > 0);
+  record_of(handle)->parameters = *params;
   return kob_success;
 }
 
 kob_err kob_smile_detection_get_parameters(kob_smile_detection* handle,
                                            kob_smile_detection_parameters* out) {
-  return get_parameters(record_of(handle), out, __func__);
+  KOB_CHECK_ARG(handle && out);
+  *out = record_of(handle)->parameters;
+  return kob_success;
 }
 
 kob_err kob_smile_detection_reset(kob_smile_detection* handle) {
-  auto* self = record_of(handle);
-  KOB_PASS(check_handle(self, __func__));
-  self->history = {};
+  KOB_CHECK_ARG(handle);
+  record_of(handle)->history = {};
   return kob_success;
 }
 
@@ -87,7 +86,6 @@ kob_err kob_smile_detection_run_in_image(kob_smile_detection* handle, const kob_
                                          kob_smile_detection_result* result) try {
   auto* self = record_of(handle);
   KOB_CHECK_ARG(self && image && left_eye && right_eye && result);
-  KOB_TRY(check_core_status(self));
   owned_image gray_image_buffer;
   plane<const uint8_t> gray_image;
   KOB_TRY(convert_to_gray_or_use_as_is(image, &gray_image, &gray_image_buffer));
@@ -102,7 +100,6 @@ kob_err kob_smile_detection_run_in_preview(kob_smile_detection* handle, const ko
                                            kob_smile_detection_result* result) try {
   auto* self = record_of(handle);
   KOB_CHECK_ARG(self && image && left_eye && right_eye && result && tracking_id >= 0);
-  KOB_TRY(check_core_status(self));
   plane<const uint8_t> gray_image;
   KOB_TRY(convert_to_gray_or_use_as_is(image, &gray_image, &self->preview_image_buffer));
   *result = self->judge(gray_image, {*left_eye, *right_eye});

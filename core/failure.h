@@ -8,6 +8,9 @@
 
 namespace kob {
 
+// For an id that no face, person or object has. The interface gives this code no name.
+inline constexpr kob_err err_not_registered = -9;
+
 // A line names the function it stands in. To name it differently, declare one of these again in a
 // nearer scope: `log_class` as a static member of a class, whose methods then log as
 // "class::method"; `log_function` as a local constant, or as the parameter of a body that several

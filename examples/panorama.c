@@ -2,7 +2,6 @@
 
      ffmpeg -i sweep.mp4 -f rawvideo -pix_fmt nv12 - | panorama 1280 720 out.png */
 #include <stdlib.h>
-#include <string.h>
 
 #include "photo.h"
 
@@ -21,15 +20,14 @@ static void capture(kob_panorama* panorama, kob_image* frame) {
 }
 
 int main(int argc, char** argv) {
-  const int on_gpu = argc > 1 && strcmp(argv[1], "--gpu") == 0;
-  char** args = argv + on_gpu;
-  if (argc - on_gpu != 4) {
+  const int on_gpu = take_flag(&argc, argv, "--gpu");
+  if (argc != 4) {
     fputs("usage: panorama [--gpu] <width> <height> <out.png> < frames.nv12\n", stderr);
     return 2;
   }
-  const int width = atoi(args[1]);
+  const int width = atoi(argv[1]);
   kob_image frame = {0};
-  CHECK(kob_image_create(&frame, width, atoi(args[2]), width, kob_image_format_nv12, 0));
+  CHECK(kob_image_create(&frame, width, atoi(argv[2]), width, kob_image_format_nv12, 0));
 
   kob_config config;
   CHECK(kob_panorama_get_default_config(&config));
@@ -41,7 +39,7 @@ int main(int argc, char** argv) {
   kob_image result;
   CHECK(kob_panorama_run(panorama, &result));
   printf("panorama of %dx%d, turned by %d degrees\n", result.width, result.height, result.rotation);
-  save_photo(&result, args[3]);
+  save_photo(&result, argv[3]);
 
   kob_panorama_destroy(panorama);
   kob_image_destroy(&frame);

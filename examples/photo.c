@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,6 +24,16 @@ static void give_up(const char* subject, const char* reason) {
 int32_t check_result(int32_t result, const char* call) {
   if (result < 0) give_up(call, kob_err_to_string(result));
   return result;
+}
+
+int take_flag(int* argc, char** argv, const char* flag) {
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (strcmp(argv[i], flag) != 0) argv[kept++] = argv[i];
+  }
+  const int found = kept < *argc;
+  *argc = kept;
+  return found;
 }
 
 kob_image load_photo(const char* path) {

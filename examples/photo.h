@@ -10,6 +10,9 @@ KOB_BEGIN_DECLS
 #define CHECK(call) check_result(call, #call)
 int32_t check_result(int32_t result, const char* call);
 
+/* Whether the flag is among the program's arguments, from which it is then removed. */
+int take_flag(int* argc, char** argv, const char* flag);
+
 /* A JPEG or PNG file as rgba32, cut to even sizes so that it converts to every format. Release it
    with kob_image_destroy(). */
 kob_image load_photo(const char* path);

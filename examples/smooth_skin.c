@@ -1,6 +1,5 @@
 /* Smooths the skin in a photo and writes it out before and after, side by side. */
 #include <stdlib.h>
-#include <string.h>
 
 #include "photo.h"
 
@@ -25,9 +24,9 @@ static void save_side_by_side(const kob_image* before, const kob_image* after, c
 }
 
 int main(int argc, char** argv) {
-  const int on_gpu = argc == 5 && strcmp(argv[4], "--gpu") == 0;
-  if (argc != 4 && !on_gpu) {
-    fputs("usage: smooth_skin <photo> <strength, 0 to 10> <out.png> [--gpu]\n", stderr);
+  const int on_gpu = take_flag(&argc, argv, "--gpu");
+  if (argc != 4) {
+    fputs("usage: smooth_skin [--gpu] <photo> <strength, 0 to 10> <out.png>\n", stderr);
     return 2;
   }
   kob_image photo = load_photo(argv[1]);

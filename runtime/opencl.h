@@ -58,6 +58,8 @@ const opencl_api& cl();
 // Throws unless `result` is CL_SUCCESS.
 void check(cl_int result);
 
+inline void wait_for(cl_event event) { check(cl().WaitForEvents(1, &event)); }
+
 struct cl_releaser {
   void operator()(cl_context context) const { cl().ReleaseContext(context); }
   void operator()(cl_command_queue queue) const { cl().ReleaseCommandQueue(queue); }

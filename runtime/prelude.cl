@@ -9,7 +9,7 @@
 
 #pragma OPENCL FP_CONTRACT OFF
 
-// Each of the host's threads is a work-group of so many work-items; 256 suit every GPU.
+// Each of the host's threads is a work-group of so many work-items, at most 256.
 #define QD_KERNEL(columns, rows) \
   __kernel __attribute__((reqd_work_group_size(columns, rows, 1))) void
 

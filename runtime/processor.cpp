@@ -6,6 +6,9 @@
 namespace kob::runtime {
 namespace {
 
+// The work-items that a kernel may give one thread; see the prelude.
+constexpr size_t largest_thread = 256;
+
 // Calls one of the clGet…IDs functions, which fail rather than list nothing.
 template <typename Id>
 std::vector<Id> list(auto function, auto... arguments) {
@@ -23,6 +26,7 @@ bool is_gpu(cl_device_id id) {
 bool is_usable(cl_device_id id) {
   return query<cl_bool>(cl().GetDeviceInfo, id, CL_DEVICE_AVAILABLE) &&
          query<cl_bool>(cl().GetDeviceInfo, id, CL_DEVICE_COMPILER_AVAILABLE) &&
+         query<size_t>(cl().GetDeviceInfo, id, CL_DEVICE_MAX_WORK_GROUP_SIZE) >= largest_thread &&
          query_text(cl().GetDeviceInfo, id, CL_DEVICE_VERSION) >= "OpenCL 1.2";
 }
 
@@ -55,8 +59,21 @@ uint32_t processor::frequency_mhz() const {
   return query<cl_uint>(cl().GetDeviceInfo, id_, CL_DEVICE_MAX_CLOCK_FREQUENCY);
 }
 
-bool processor::is_integrated() const {
-  return is_gpu(id_) && query<cl_bool>(cl().GetDeviceInfo, id_, CL_DEVICE_HOST_UNIFIED_MEMORY);
+// A driver may take the source's bytes at the call, ahead of the queue's order, so those that are
+// still on their way to the host have to arrive first.
+void processor::write(cl_mem memory, size_t size, const void* source, cl_bool blocking) const {
+  if (size == 0) return;
+  if (const auto read = std::move(last_read_)) wait_for(read.get());
+  check(
+      cl().EnqueueWriteBuffer(commands(), memory, blocking, 0, size, source, 0, nullptr, nullptr));
+}
+
+void processor::read(cl_mem memory, size_t size, void* destination) const {
+  if (size == 0) return;
+  cl_event done = nullptr;
+  check(cl().EnqueueReadBuffer(commands(), memory, CL_FALSE, 0, size, destination, 0, nullptr,
+                               &done));
+  last_read_.reset(done);
 }
 
 }  // namespace kob::runtime

@@ -15,8 +15,9 @@ class processor {
 
   uint32_t frequency_mhz() const;
 
-  // Whether it is a GPU that works in the host's own memory.
-  bool is_integrated() const;
+  // These enqueue a transfer of a buffer's first `size` bytes, which may be none.
+  void write(cl_mem memory, size_t size, const void* source, cl_bool blocking) const;
+  void read(cl_mem memory, size_t size, void* destination) const;
 
   // Returns when no work is pending, whatever became of it.
   void drain() const { cl().Finish(commands()); }
@@ -25,6 +26,7 @@ class processor {
   cl_device_id id_;
   cl_owner<cl_context> context_;
   cl_owner<cl_command_queue> commands_;
+  mutable cl_owner<cl_event> last_read_;  // empty once it was waited for
 };
 
 }  // namespace kob::runtime

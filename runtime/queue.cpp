@@ -30,8 +30,7 @@ marker::marker(const processor& gpu) {
 QdStatus marker::Wait(uint32_t timeout) {
   return status_of([&] {
     require(timeout == QD_WAIT_FOREVER);
-    cl_event event = event_.get();
-    check(cl().WaitForEvents(1, &event));
+    wait_for(event_.get());
   });
 }
 

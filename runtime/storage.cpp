@@ -8,40 +8,25 @@ namespace {
 // OpenCL has no empty buffers.
 size_t allocated_size(const layout& shape) { return std::max(shape.size, 1); }
 
-void* memory_to_adopt(const processor& gpu, const layout& shape, void* host) {
-  if (shape.size == 0) return nullptr;
-  require(host != nullptr && reinterpret_cast<uintptr_t>(host) % QD_HOST_ALIGNMENT == 0);
-  return gpu.is_integrated() ? host : nullptr;
-}
-
 }  // namespace
 
-storage::storage(const processor& gpu, const layout& shape, void* adopted_memory)
+storage::storage(const processor& gpu, const layout& shape)
     : gpu_(gpu),
       shape_(shape),
-      memory_(create(cl().CreateBuffer, gpu.context(),
-                     CL_MEM_READ_WRITE | (adopted_memory != nullptr ? CL_MEM_USE_HOST_PTR : 0),
-                     allocated_size(shape), adopted_memory)) {}
-
-void storage::write(const void* source, cl_bool blocking) const {
-  if (shape_.size == 0) return;
-  check(cl().EnqueueWriteBuffer(gpu_.commands(), memory(), blocking, 0, shape_.size, source, 0,
-                                nullptr, nullptr));
-}
+      memory_(create(cl().CreateBuffer, gpu.context(), CL_MEM_READ_WRITE, allocated_size(shape),
+                     nullptr)) {}
 
 host_storage::host_storage(const processor& gpu, const layout& shape, void* host)
-    : storage(gpu, shape, memory_to_adopt(gpu, shape, host)), host_(host) {}
-
-void host_storage::before_use() const { write(host_, CL_FALSE); }
-
-void host_storage::after_write() const {
-  if (shape().size == 0) return;
-  check(cl().EnqueueReadBuffer(gpu_.commands(), memory(), CL_FALSE, 0, shape().size, host_, 0,
-                               nullptr, nullptr));
+    : storage(gpu, shape), host_(host) {
+  require(shape.size == 0 ||
+          (host != nullptr && reinterpret_cast<uintptr_t>(host) % QD_HOST_ALIGNMENT == 0));
 }
 
-device_surface::device_surface(const processor& gpu, const layout& shape)
-    : storage(gpu, shape, nullptr) {
+void host_storage::before_use() const { gpu_.write(memory(), shape().size, host_, CL_FALSE); }
+
+void host_storage::after_write() const { gpu_.read(memory(), shape().size, host_); }
+
+device_surface::device_surface(const processor& gpu, const layout& shape) : storage(gpu, shape) {
   const uint8_t zero = 0;
   check(cl().EnqueueFillBuffer(gpu.commands(), memory(), &zero, sizeof zero, 0,
                                allocated_size(shape), 0, nullptr, nullptr));
@@ -49,7 +34,7 @@ device_surface::device_surface(const processor& gpu, const layout& shape)
 
 void device_surface::upload(const uint8_t* memory) const {
   require(memory != nullptr);
-  write(memory, CL_TRUE);
+  gpu_.write(this->memory(), shape().size, memory, CL_TRUE);
 }
 
 QdStatus device_surface::WriteSurface(const uint8_t* memory, QdEvent* after, uint64_t size) {

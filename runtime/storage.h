@@ -17,9 +17,7 @@ class storage : public object {
   virtual void after_write() const {}
 
  protected:
-  storage(const processor& gpu, const layout& shape, void* adopted_memory);
-
-  void write(const void* source, cl_bool blocking) const;
+  storage(const processor& gpu, const layout& shape);
 
   const processor& gpu_;
 
@@ -29,8 +27,8 @@ class storage : public object {
 };
 
 // Stands for the caller's memory. That is written to the device before each use and read back after
-// each write, in the queue's order, which keeps even overlapping surfaces coherent. An integrated
-// GPU adopts the memory itself, and the same commands then have nothing to move.
+// each write, which keeps even overlapping surfaces coherent. The device never adopts the memory:
+// OpenCL leaves undefined what becomes of buffers that overlap in it or outlive it.
 class host_storage : public storage {
  public:
   host_storage(const processor& gpu, const layout& shape, void* host);

@@ -56,7 +56,7 @@ typedef struct kob_face_detection_parameters {
 } kob_face_detection_parameters;
 
 typedef struct kob_face_detection_result {
-  /** In the pixels of the image passed in. A followed face's box may reach beyond them. */
+  /** In the pixels of the image passed in. It may reach beyond them: clip it before use. */
   kob_rect rect;
   /** 50 to 100. */
   int32_t confidence;
@@ -67,7 +67,9 @@ typedef struct kob_face_detection_result {
    * once the roll is undone. Values between tell how the frontal and the profile search shared it.
    */
   int32_t rop_angle;
-  /** -1 in a still image. In preview it counts from 0 and stays with a face while it is followed.
+  /**
+   * -1 in a still image. In preview it counts from 0 and stays with a face while it is followed.
+   * Add 1 for kob_smile_detection_run_in_preview(), which keeps no history for 0.
    */
   int32_t tracking_id;
 } kob_face_detection_result;

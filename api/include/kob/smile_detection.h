@@ -10,11 +10,11 @@
  * static uint8_t pixels[640 * 480];
  * const kob_image frame = {pixels, sizeof pixels, 640, 480, kob_image_format_gray, 640, 0};
  * const kob_point left_eye = {285, 193}, right_eye = {355, 193};
- * const int32_t tracking_id = 1;
+ * const int32_t tracking_id = 0;  // of the first face that face detection follows
  * kob_smile_detection* detection;
  * kob_smile_detection_result smile;
  * if (kob_smile_detection_create(NULL, &detection) != kob_success) return;
- * if (kob_smile_detection_run_in_preview(detection, &frame, &left_eye, &right_eye, tracking_id,
+ * if (kob_smile_detection_run_in_preview(detection, &frame, &left_eye, &right_eye, tracking_id + 1,
  *                                        &smile) == kob_success && smile.is_smiling) {
  *   puts("click");
  * }
@@ -71,7 +71,8 @@ KOB_API kob_err kob_smile_detection_get_parameters(kob_smile_detection* handle,
                                                    kob_smile_detection_parameters* out);
 
 /**
- * Forgets the faces of the preview stream, and keeps the parameters.
+ * Forgets the faces of the preview stream, and keeps the parameters. Call it whenever face
+ * detection starts a new stream, which gives the old ids to other faces.
  * @return kob_success, or kob_err_invalid_argument for NULL.
  */
 KOB_API kob_err kob_smile_detection_reset(kob_smile_detection* handle);
@@ -94,7 +95,8 @@ KOB_API kob_err kob_smile_detection_run_in_image(kob_smile_detection* handle,
  * Scores one face of a preview frame. The score is the frame's own; `is_smiling` needs four smiling
  * calls in a row with this id. The handle remembers the 30 faces seen last, and keeps the gray copy
  * of a converted frame.
- * @param tracking_id From face detection. 0 judges the frame alone.
+ * @param tracking_id Face detection's id **plus 1**: it counts from 0, and here 0 judges the frame
+ *                    alone, without any history.
  * @return As kob_smile_detection_run_in_image(); kob_err_invalid_argument also for a negative id.
  */
 KOB_API kob_err kob_smile_detection_run_in_preview(kob_smile_detection* handle,

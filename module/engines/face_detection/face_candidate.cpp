@@ -75,8 +75,8 @@ kob_rect face_candidate::mean_rect() const {
   return {mean(rect_sum_[0]), mean(rect_sum_[1]), mean(rect_sum_[2]), mean(rect_sum_[3])};
 }
 
-// The two means disagree when members lie on both sides of one range's seam. An upright member
-// tells that it is the seam at 0.
+// The two means disagree when members lie on both sides of one range's seam. A nearly upright
+// member tells that it is the seam at 0: hits at 30 and -30 alone are not a face upside down.
 int32_t face_candidate::mean_rip_angle() const {
   const int32_t mean_360 = normalize_angle_360(mean(rip_sum_360_));
   const int32_t mean_180 = normalize_angle_180(mean(rip_sum_180_));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/trigonometry.h"
 #include "module/engines/face_detection/bounded_list.h"
 
 namespace kob::face_detection {
@@ -29,9 +30,7 @@ struct fd_job {
 using job_list = bounded_list<fd_job, FD_MAX_NUM_LUT_MODELS>;
 
 // Into 0..359.
-constexpr int32_t normalize_angle_360(int32_t angle) {
-  return (angle % full_turn + full_turn) % full_turn;
-}
+constexpr int32_t normalize_angle_360(int32_t angle) { return reduce_degree(angle); }
 
 // Into -179..180.
 constexpr int32_t normalize_angle_180(int32_t angle) {

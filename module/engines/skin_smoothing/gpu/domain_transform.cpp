@@ -72,8 +72,9 @@ int domain_transform_nv12_gpu(const nv12_buffer_t& src, float sigma_s, float sig
 }
 
 int finish_domain_transform_nv12_gpu(gpk_context_t& context) {
-  const gpk_events_t events = std::move(context.events);
-  return events.pEventFinal ? wait_for(events.pEventFinal) : QD_SUCCESS;
+  const int status = context.events.pEventFinal ? wait_for(context.events.pEventFinal) : QD_SUCCESS;
+  context.events = {};
+  return status;
 }
 
 }  // namespace kob::skin_smoothing

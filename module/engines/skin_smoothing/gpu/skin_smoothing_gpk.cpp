@@ -2,6 +2,7 @@
 
 #include "core/arithmetic.h"
 #include "core/failure.h"
+#include "module/engines/skin_smoothing/filter/surroundings.h"
 #include "module/engines/skin_smoothing/gpu/picture_copies.h"
 #include "module/engines/skin_smoothing/gpu/pipelines.h"
 
@@ -60,8 +61,9 @@ kob_err skin_smoothing_gpk_t::smooth_preview(const kob_image& input_image,
                                preview_output, *gpkObj, settings_);
   KOB_CHECK(result == kob_success, result);
   // An odd width ends each chroma row on half a pair, which passes through as it is.
-  if (!is_even(input_image.width) && input_image.size > 0)
-    copy_unchanged(input_image, result_image);
+  if (!is_even(input_image.width) && !share_pixels(input_image, result_image)) {
+    copy_surroundings(input_image, /*window=*/{}, result_image);
+  }
   copy_buffer_to_nv12(preview_output, nv12_view_of(result_image));
   return kob_success;
 }
