@@ -64,7 +64,12 @@ struct run_arguments {
 kob_err view_packed_luma(const kob_image& image, owned_image& buffer, plane<const uint8_t>& gray) {
   const bool has_luma = is_semi_planar(image.format) || image.format == kob_image_format_gray;
   const bool in_place = has_luma && row_stride(image) == image.width;
-  if (!in_place) KOB_PASS(kob_image_sample_gray(buffer.get(), &image, 1));
+  if (!in_place) {
+    // Left to itself, the sampling would make a buffer with padded rows.
+    KOB_PASS(kob_image_recreate(buffer.get(), image.width, image.height, image.width,
+                                kob_image_format_gray));
+    KOB_PASS(kob_image_sample_gray(buffer.get(), &image, 1));
+  }
   gray = luma_plane(in_place ? image : *buffer);
   return kob_success;
 }
@@ -133,7 +138,7 @@ void kob_face_recognition_destroy(kob_face_recognition* self) { destroy_owned(in
 
 kob_err kob_face_recognition_reset(kob_face_recognition* self) try {
   KOB_CHECK_ARG(self);
-  engine(self).reset();
+  engine(self).SartoFaceRecognizer_Init();
   return kob_success;
 }
 KOB_BARRIER
@@ -184,7 +189,7 @@ kob_err kob_face_recognition_run_in_image_with_rect(kob_face_recognition* self,
           "kob_image_sample_gray(&gray_image_buffer, image, 1)");
   std::array<face_region, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = run.region(i);
-  run.write(engine(self).process_image(gray, std::span(faces).first(num_faces)));
+  run.write(engine(self).SartoFaceRecognizer_ProcessImage(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
@@ -223,7 +228,7 @@ kob_err kob_face_recognition_run_in_preview_with_rect(kob_face_recognition* self
           "kob_image_sample_gray(&kob_fri->preview_image_buffer, image, 1)");
   std::array<preview_face, max_faces> faces;
   for (int i = 0; i < num_faces; ++i) faces[i] = {run.region(i), tracking_ids[i]};
-  run.write(engine(self).process_frame(gray, std::span(faces).first(num_faces)));
+  run.write(engine(self).SartoFaceRecognizer_ProcessFrame(gray, std::span(faces).first(num_faces)));
   return kob_success;
 }
 KOB_BARRIER
@@ -233,7 +238,7 @@ kob_err kob_face_recognition_register_facedata(kob_face_recognition* self,
   KOB_CHECK_ARG(self && facedata && facedata->data);
   face_database_node node = {facedata->face_id, facedata->person_id};
   std::memcpy(&node.feature, facedata->data, sizeof node.feature);
-  KOB_TRY(engine(self).register_face(node),
+  KOB_TRY(engine(self).SartoFaceRecognizer_RegisterFace_Feature(node),
           "SartoFaceRecognizer_RegisterFace_Feature(fr, facedata->data, facedata->person_id, "
           "facedata->face_id)");
   return kob_success;
@@ -267,12 +272,12 @@ KOB_BARRIER
 
 int32_t kob_face_recognition_get_num_faces_in_database(kob_face_recognition* self) {
   KOB_CHECK_ARG(self);
-  return engine(self).database().count_faces();
+  return engine(self).database().faces_in_database();
 }
 
 int32_t kob_face_recognition_get_num_persons_in_database(kob_face_recognition* self) {
   KOB_CHECK_ARG(self);
-  return engine(self).database().count_persons();
+  return engine(self).database().persons_in_database();
 }
 
 int32_t kob_face_recognition_get_num_faces_of_person_in_database(kob_face_recognition* self,

@@ -114,16 +114,21 @@ TEST_F(FaceRecognition, FaceDataIsTheSameOnEveryTarget) {
   EXPECT_EQ(checksum(data()), 997682525u);
 }
 
+// At a width that an image of the library's own making would pad.
 TEST_F(FaceRecognition, TheSameLumaInAnyLayoutIsAnExactMatch) {
-  enrol(astronaut(), 3);
+  constexpr int width = 502;
+  const picture gray = astronaut().gray.cropped({0, 0, width, 512});
+  enrol({gray, astronaut().box}, 3);
   for (const auto& [format, padding] : {std::pair{kob_image_format_gray, 5},
                                         {kob_image_format_nv21, 0},
                                         {kob_image_format_yuy2, 0}}) {
-    const picture same(512, 512, format, padding);
-    for (int i = 0; i < 512 * 512; ++i) *same.pixel(i % 512, i / 512) = astronaut().gray.bytes()[i];
+    const picture same(width, 512, format, padding);
+    for (int i = 0; i < width * 512; ++i) *same.pixel(i % width, i / width) = gray.bytes()[i];
     run(same, {astronaut().box});
     EXPECT_EQ(results->similarity, 65535);
     EXPECT_EQ(face_id(), 1);
+    preview(same, {astronaut().box}, {format});
+    EXPECT_EQ(results->similarity, 65535);
   }
 }
 

@@ -34,9 +34,8 @@ constexpr int mouth_centre = 22;
 struct settings {
   fs::path out = "models";
   unsigned seed = 1;
-  int samples = 80000;
-  double ridge = 1.5e-5;
-  double bending = 2;
+  int samples = 120000;
+  double ridge = 1e-5;
   int careful_weight = 8;
   bool validate = false;
 };
@@ -86,14 +85,13 @@ face_shape mean_shape_of(const faces& all) {
 }
 
 // Mostly near upright, and now and then close to the picture's edge.
-boxed_face varied(boxed_face face, double bending, cv::RNG& random) {
+boxed_face varied(boxed_face face, cv::RNG& random) {
   const double roll = happens(0.06, random) ? random.uniform(-180.0, 180.0) : random.gaussian(6);
   const double scale = random.uniform(0.75, 1.15);
   const auto side = static_cast<int>(scale * (happens(0.1, random) ? 150 : 200));
   const similarity_transform move = centring(fld_shape_centroid(face.shape), side, roll, scale);
   face.gray = warped(face.gray, move, side);
   face.shape = fld_apply_fit(face.shape, move);
-  if (happens(0.8, random)) bend(face.gray, face.shape, bending * scale, random);
   if (auto& box = face.detected) box = {move(box->centre), box->side * scale, box->roll + roll};
   if (happens(0.5, random)) degrade(face.gray, 1.2, random);
   return face;
@@ -120,10 +118,9 @@ face_shape target_in_crop(const face_shape& shape, const fld_crop_transform& tra
 
 // Fills one column of each matrix. A sample weighs less the further off it is, as the aim is the
 // mean distance and not its square.
-void draw_sample(const boxed_face& original, const landmark_model& model, double bending,
-                 cv::RNG& random, fld_core& core, Eigen::Ref<vector> input,
-                 Eigen::Ref<vector> output) {
-  const boxed_face face = varied(original, bending, random);
+void draw_sample(const boxed_face& original, const landmark_model& model, cv::RNG& random,
+                 fld_core& core, Eigen::Ref<vector> input, Eigen::Ref<vector> output) {
+  const boxed_face face = varied(original, random);
   const auto found = regress_in_crop(core, model, as_plane(face.gray), start_for(face, random));
   if (!found) return;
   const face_shape& present = *found;
@@ -167,7 +164,7 @@ regression_stage train_stage(const faces& all, const landmark_model& model, cons
 #pragma omp for schedule(dynamic, 16)
       for (int i = 0; i < batch; ++i) {
         cv::RNG random = random_stream(s.seed, model.stages.size() * s.samples + first + i);
-        draw_sample(all[(first + i) % all.size()], model, s.bending, random, *core, inputs.col(i),
+        draw_sample(all[(first + i) % all.size()], model, random, *core, inputs.col(i),
                     outputs.col(i));
       }
     }
@@ -229,7 +226,6 @@ int main(int argc, char** argv) {
           .option("--seed", s.seed, "Of the variations")
           .option("--samples", s.samples, "Variations for each stage")
           .option("--ridge", s.ridge, "The penalty on the weights, for each sample")
-          .option("--bending", s.bending, "Pixels by which faces are bent")
           .option("--careful-weight", s.careful_weight, "How often the best-labelled faces count")
           .option("--validate", s.validate, "Keep the fifth that is reported on out of training")
           .parse(argc, argv);

@@ -20,16 +20,14 @@ point scatter(double deviation, cv::RNG& random) {
 }
 
 // Each pixel comes from its own place plus the offset there, which is interpolated from a coarse
-// grid. Returns the offsets of all pixels.
-cv::Mat2f displace(cv::Mat& gray, const cv::Mat2f& grid) {
-  cv::Mat2f offsets;
-  cv::resize(grid, offsets, gray.size(), 0, 0, cv::INTER_CUBIC);
-  cv::Mat2f sources = offsets.clone();
+// grid.
+void displace(cv::Mat& gray, const cv::Mat2f& grid) {
+  cv::Mat2f sources;
+  cv::resize(grid, sources, gray.size(), 0, 0, cv::INTER_CUBIC);
   for (int y = 0; y < gray.rows; ++y) {
     for (int x = 0; x < gray.cols; ++x) sources(y, x) += cv::Vec2f(x, y);
   }
   cv::remap(gray.clone(), gray, sources, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-  return offsets;
 }
 
 }  // namespace
@@ -44,21 +42,6 @@ cv::Mat warped(const cv::Mat& gray, const similarity_transform& move, int side) 
   cv::warpAffine(gray, result, cv::Matx23f(move.a, -move.b, shift.x, move.b, move.a, shift.y),
                  {side, side}, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   return result;
-}
-
-void bend(cv::Mat& gray, std::span<point> points, double pixels, cv::RNG& random) {
-  const int knots = random.uniform(4, 10);
-  cv::Mat2f grid(knots, knots);
-  random.fill(grid, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(pixels));
-  const cv::Mat2f offsets = displace(gray, grid);
-  for (point& p : points) {
-    const point source = p;
-    for (int step = 0; step < 4; ++step) {
-      const cv::Vec2f offset = offsets(std::clamp(to_pixel(p.y), 0, gray.rows - 1),
-                                       std::clamp(to_pixel(p.x), 0, gray.cols - 1));
-      p = source - point{offset[0], offset[1]};
-    }
-  }
 }
 
 void turn_head(cv::Mat& gray, point nose, point shift) {

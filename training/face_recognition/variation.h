@@ -2,7 +2,6 @@
 #pragma once
 
 #include <opencv2/core.hpp>
-#include <span>
 
 #include "module/engines/face_recognition/face_region.h"
 #include "module/engines/face_recognition/point.h"
@@ -14,10 +13,6 @@ cv::RNG random_stream(unsigned seed, uint64_t sample);
 
 // A square picture of `side` pixels, with the edges of `gray` repeated around it.
 cv::Mat warped(const cv::Mat& gray, const face_recognition::similarity_transform& move, int side);
-
-// Bends the picture smoothly, by about `pixels`, into the face of someone slightly different.
-// `points` move along.
-void bend(cv::Mat& gray, std::span<face_recognition::point> points, double pixels, cv::RNG& random);
 
 // Moves what is near `nose` by up to `shift`, as a small turn of the head would.
 void turn_head(cv::Mat& gray, face_recognition::point nose, face_recognition::point shift);

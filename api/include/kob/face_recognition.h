@@ -58,8 +58,8 @@ typedef struct kob_face_recognition_parameters {
 typedef struct kob_face_recognition_facedata {
   /**
    * In a result, the registered id if these very bytes are in the database; otherwise the next id,
-   * counting from the last one handed out or registered, that is not in the database. -1, with
-   * zeroed data, for a face that could not be described: do not register that.
+   * counting from the last one handed out or registered, that is not in the database. -1 for a face
+   * that this run did not describe: do not register that.
    */
   int64_t face_id;
   /** In a result, -10000 when the face was not recognised. */
@@ -118,6 +118,7 @@ KOB_API kob_err kob_face_recognition_get_parameters(kob_face_recognition* self,
  * @param num_faces 0 to 32; the arrays hold as many.
  * @param face_rect Boxes as face detection gives them. One cannot be described when less than 30
  *        pixels of its width or height lie in the image, and may not be when it is wider than high.
+ *        Its result then has the face id -1 and zeroed data.
  * @param face_angle Rolls in degrees clockwise, relative to the image's `rotation`.
  * @param result Records whose `data` the caller has set. A failure leaves them untouched.
  * @return kob_success; kob_err_invalid_argument for NULL, a negative count or an unsound image;
@@ -143,9 +144,9 @@ KOB_API kob_err kob_face_recognition_run_in_image(kob_face_recognition* self,
  * Names the faces of the next frame of a stream. A face is named at once when the match is all but
  * certain, and otherwise when three frames running agree. From then on it costs no work: it keeps
  * its name and its face data, whatever happens to the database, for as long as its tracking id is
- * passed, and reports the face id of the registered face that it matched. A face that was not
- * worked on in this frame because of `faces_per_frame` has the face id -1. A call without faces
- * changes nothing.
+ * passed, and reports the face id of the registered face that it matched. Unnamed faces take turns
+ * within `faces_per_frame`, and pause after five attempts: one that was not worked on in this frame
+ * has the face id -1, and the data of its last turn or zeros. A call without faces changes nothing.
  * @param tracking_ids From face detection: not negative, and all different.
  * @return As kob_face_recognition_run_in_image_with_rect(), whose other arguments it takes;
  *         kob_err_invalid_argument too for a negative or repeated tracking id.

@@ -46,7 +46,7 @@ int32_t face_database::count_faces_of_person(int32_t person_id) const {
   return static_cast<int32_t>(std::ranges::count(nodes_, person_id, &node::person_id));
 }
 
-int32_t face_database::count_persons() const {
+int32_t face_database::persons_in_database() const {
   const auto is_first_of_its_person = [&](const node& n) {
     return std::ranges::find(nodes_, n.person_id, &node::person_id) == &n;
   };
@@ -59,7 +59,7 @@ bool face_database::has_feature(const face_feature& feature) const {
 
 bool face_database::has_room_for_face_of(int32_t person_id) const {
   const int32_t faces = count_faces_of_person(person_id);
-  return faces == 0 ? count_persons() < max_persons : faces < max_faces_per_person;
+  return faces == 0 ? persons_in_database() < max_persons : faces < max_faces_per_person;
 }
 
 }  // namespace kob::face_recognition

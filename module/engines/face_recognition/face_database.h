@@ -26,9 +26,9 @@ class face_database {
   void clear() { nodes_.clear(); }
 
   bool has_face_id(int64_t face_id) const;
-  int32_t count_faces() const { return static_cast<int32_t>(nodes_.size()); }
+  int32_t faces_in_database() const { return static_cast<int32_t>(nodes_.size()); }
   int32_t count_faces_of_person(int32_t person_id) const;
-  int32_t count_persons() const;
+  int32_t persons_in_database() const;
 
   std::span<const face_database_node> nodes() const { return nodes_; }
 

@@ -24,12 +24,12 @@ kob_err SartoFaceRecognizer_Create(owned<face_recognizer>& engine) {
   return engine ? kob_success : kob_err_nomem;
 }
 
-void face_recognizer::reset() {
+void face_recognizer::SartoFaceRecognizer_Init() {
   database_.clear();
   slots_.reset();
 }
 
-kob_err face_recognizer::register_face(const face_database_node& node) {
+kob_err face_recognizer::SartoFaceRecognizer_RegisterFace_Feature(const face_database_node& node) {
   KOB_PASS(database_.append(node));
   last_face_id_ = node.face_id;
   return kob_success;
@@ -47,8 +47,8 @@ void face_recognizer::resolve_duplicates(size_t count, auto on_name_lost) {
   }
 }
 
-face_results face_recognizer::process_image(plane<const uint8_t> gray,
-                                            std::span<const face_region> faces) {
+face_results face_recognizer::SartoFaceRecognizer_ProcessImage(plane<const uint8_t> gray,
+                                                               std::span<const face_region> faces) {
   for (size_t i = 0; i < faces.size(); ++i) results_[i] = recognise(gray, faces[i]);
   resolve_duplicates(faces.size(), [](size_t) {});
   return std::span(results_).first(faces.size());
@@ -65,8 +65,8 @@ face_result face_recognizer::recognise(plane<const uint8_t> gray, const face_reg
   return result;
 }
 
-face_results face_recognizer::process_frame(plane<const uint8_t> gray,
-                                            std::span<const preview_face> faces) {
+face_results face_recognizer::SartoFaceRecognizer_ProcessFrame(
+    plane<const uint8_t> gray, std::span<const preview_face> faces) {
   const face_batch batch = slots_.schedule(faces, faces_per_frame_);
   if (!batch.faces().empty()) process_preview_faces(gray, faces, batch.faces());
 

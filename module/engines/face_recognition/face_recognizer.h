@@ -27,15 +27,17 @@ class face_recognizer {
       : analyzer_(std::move(analyzer)) {}
 
   // Empties the database and forgets the faces of the stream. Face ids go on counting.
-  void reset();
+  void SartoFaceRecognizer_Init();
 
-  kob_err register_face(const face_database_node& node);
+  kob_err SartoFaceRecognizer_RegisterFace_Feature(const face_database_node& node);
   face_database& database() { return database_; }
 
   // Up to max_faces faces within `gray`, which has packed rows. The results last until the next
   // run.
-  face_results process_image(plane<const uint8_t> gray, std::span<const face_region> faces);
-  face_results process_frame(plane<const uint8_t> gray, std::span<const preview_face> faces);
+  face_results SartoFaceRecognizer_ProcessImage(plane<const uint8_t> gray,
+                                                std::span<const face_region> faces);
+  face_results SartoFaceRecognizer_ProcessFrame(plane<const uint8_t> gray,
+                                                std::span<const preview_face> faces);
 
   int32_t faces_per_frame() const { return faces_per_frame_; }
   void set_faces_per_frame(int32_t count) { faces_per_frame_ = count; }
