@@ -29,6 +29,9 @@ endif()
 
 if(MINGW)
   add_link_options(-static)
+  # GCC counts on the registers that its own copy of a template leaves alone, although the linker
+  # may pick the copy of another file.
+  add_compile_options(-fno-ipa-ra)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_compile_options(-mstackrealign)  # callers align the stack to 4 bytes only
   endif()

@@ -103,15 +103,46 @@ struct tally {
   }
 };
 
-tally score_photos(const std::vector<annotated_photo>& photos, double turn) {
+struct outcome {
+  std::vector<ellipse> heads;
+  std::vector<face> faces;
+};
+
+std::vector<outcome> search(const std::vector<annotated_photo>& photos, double turn) {
   const auto detector = KOB_HANDLE(face_detection);
-  tally sum;
+  std::vector<outcome> outcomes;
   for (const annotated_photo& upright : photos) {
     const annotated_photo photo = turn == 0 ? upright : upright.turned(turn);
-    sum.add(photo.heads,
-            run(kob_face_detection_run_in_image, detector.get(), as_image(photo.gray)));
+    outcomes.push_back(
+        {photo.heads, run(kob_face_detection_run_in_image, detector.get(), as_image(photo.gray))});
+  }
+  return outcomes;
+}
+
+tally score(const std::vector<outcome>& outcomes, int least_confidence = 0) {
+  tally sum;
+  for (auto [heads, faces] : outcomes) {
+    std::erase_if(faces, [=](const face& f) { return f.confidence < least_confidence; });
+    sum.add(heads, faces);
   }
   return sum;
+}
+
+// The share of the turned heads that are found, and said to look the way they do.
+double score_profiles(const fs::path& data) {
+  const archive files{data / "detection/profile.tar"};
+  const auto detector = KOB_HANDLE(face_detection);
+  double heads = 0;
+  double right = 0;
+  for (const csv_row& row : read_csv(data / "detection/profile.csv")) {
+    if (row.text("split") != "test") continue;
+    const cv::Mat gray = files.gray(row.text("file"));
+    ++heads;
+    right +=
+        std::ranges::any_of(run(kob_face_detection_run_in_image, detector.get(), as_image(gray)),
+                            [&](const face& f) { return f.rop_angle * row.integer("facing") > 0; });
+  }
+  return right / heads;
 }
 
 // The share of the frames in which a followed face has its centre in the true box.
@@ -143,17 +174,26 @@ int main(int argc, char** argv) {
   const std::vector<annotated_photo> photos = read_fddb(data);
   scorecard card;
 
-  const tally upright = score_photos(photos, 0);
+  const std::vector<outcome> outcomes = search(photos, 0);
+  const tally upright = score(outcomes);
   card.at_least("FDDB: recall", upright.found / upright.heads, 0.82);
   card.at_most("FDDB: false alarms per photo", upright.false_alarms / upright.photos, 0.10);
   card.at_least("FDDB: roll within 20 degrees", upright.well_rolled / upright.found, 0.95);
+  for (const int confidence : {55, 60}) {
+    const tally surer = score(outcomes, confidence);
+    const std::string name = "FDDB, confidence " + std::to_string(confidence) + " or more: ";
+    scorecard::note(name + "recall", surer.found / surer.heads);
+    scorecard::note(name + "false alarms per photo", surer.false_alarms / surer.photos);
+  }
 
-  const tally turned = score_photos(photos, 60);
+  const tally turned = score(search(photos, 60));
   card.at_least("FDDB turned 60 degrees: recall", turned.found / turned.heads, 0.65);
   scorecard::note("FDDB turned 60 degrees: false alarms per photo",
                   turned.false_alarms / turned.photos);
   card.at_least("FDDB turned 60 degrees: roll within 20 degrees", turned.well_rolled / turned.found,
                 0.95);
+
+  scorecard::note("Profiles: found, and looking the right way", score_profiles(data));
 
   card.at_least("david: frames with a face on the target", score_video(data, "david"), 0.80);
   for (const std::string name : {"faceocc1", "girl"}) {

@@ -131,7 +131,7 @@ window_list gather_false_alarms(const corpus& photos, const cascade& model, size
       if (found > 20 * max_windows_per_picture) break;
     }
     if (happens(0.5, rng)) {
-      sample_false_alarms(scan, render_decoy(photos, model.shape, rng), windows, rng);
+      seen += sample_false_alarms(scan, render_decoy(photos, model.shape, rng), windows, rng);
     }
   }
   std::printf("%-12s took %zu of %zu false alarms from %d scenes\n", model.shape.name,

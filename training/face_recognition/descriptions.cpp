@@ -21,11 +21,6 @@ struct workspace {
 
 // The set is soft and evenly lit; cameras give crisper, noisier and shadier faces as well.
 void vary_looks(cv::Mat& gray, cv::RNG& random) {
-  if (happens(0.7, random)) {
-    constexpr point nose = {96, 102};
-    const auto shift = static_cast<float>(random.gaussian(4));
-    turn_head(gray, nose, {shift, static_cast<float>(random.gaussian(2.5))});
-  }
   if (happens(0.3, random)) {
     cv::Mat soft = gray.clone();
     blur(soft, 1);
@@ -36,30 +31,30 @@ void vary_looks(cv::Mat& gray, cv::RNG& random) {
   degrade(gray, 1.1, random);
 }
 
-descriptor describe_photo(const cv::Mat& photo, int variant, cv::RNG& random, workspace& work) {
-  cv::Mat gray;
-  if (variant % 2 == 0) {
-    gray = photo.clone();
-  } else {
-    // A flip leaves the eyes one pixel to the left of their places, which the regression absorbs.
-    cv::flip(photo, gray, 1);
-  }
-  if (variant >= 2) vary_looks(gray, random);
-
-  const auto [left, right] = celebrities::eyes;
-  const point mouth = (left + right) * 0.5f + point{0, 1.07f * (right.x - left.x)};
+descriptor describe_face(const cv::Mat& gray, const eye_pair& eyes, point mouth, cv::RNG& random,
+                         workspace& work) {
   std::optional<face_shape> shape;
   while (!shape) {
     const face_region start =
-        happens(0.5, random)
-            ? simulate_eye_region(celebrities::eyes, gray, 0.7, random)
-            : simulate_detection(expected_box(celebrities::eyes, mouth), gray, 0.7, random);
+        happens(0.5, random) ? simulate_eye_region(eyes, gray, 0.7, random)
+                             : simulate_detection(expected_box(eyes, mouth), gray, 0.7, random);
     shape = fld_regress_landmarks(work.core, built_in_landmark_model(), as_plane(gray), start);
   }
   descriptor values;
   align_face(as_plane(gray), *shape, work.face);
   extract_landmark_descriptors(work.face, work.gradients, values);
   return values;
+}
+
+descriptor describe_photo(const cv::Mat& photo, int variant, cv::RNG& random, workspace& work) {
+  cv::Mat gray = photo.clone();
+  // A flip leaves the eyes one pixel to the left of their places, which the regression absorbs.
+  if (!is_even(variant)) cv::flip(photo, gray, 1);
+  if (variant >= 2) vary_looks(gray, random);
+
+  const auto [left, right] = celebrities::eyes;
+  const point mouth = (left + right) * 0.5f + point{0, 1.07f * (right.x - left.x)};
+  return describe_face(gray, celebrities::eyes, mouth, random, work);
 }
 
 auto values_of(const descriptor& values) {
@@ -105,6 +100,18 @@ described_faces describe(const celebrities& set, std::span<const person> people,
     }
   }
   return faces;
+}
+
+described_faces describe_passers_by(std::span<const labelled_face> faces, unsigned seed) {
+  const auto work = std::make_unique<workspace>();
+  cv::RNG random = random_stream(seed, 0);
+  described_faces described;
+  for (const labelled_face& face : faces) {
+    described.owners.push_back(described.owners.size());
+    described.descriptors.push_back(
+        describe_face(face.gray, eyes_of(face.shape), face.shape[mouth_centre], random, *work));
+  }
+  return described;
 }
 
 centring_rule::centring_rule(const descriptor& mean) : mean_(mean) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "module/engines/face_recognition/features/descriptor.h"
+#include "training/face_recognition/labelled_faces.h"
 #include "training/face_recognition/linear_algebra.h"
 #include "training/face_recognition/people.h"
 
@@ -17,6 +18,9 @@ struct described_faces {
 // Each photo gives `variants` descriptors: as it is, mirrored, and then varied at random.
 described_faces describe(const celebrities& set, std::span<const person> people, int variants,
                          unsigned seed);
+
+// Faces from everyday photos, of all ages and of whom nothing is known. Each counts as a person.
+described_faces describe_passers_by(std::span<const labelled_face> faces, unsigned seed);
 
 // A flat patch yields values far outside the range of all others. The model is made blind to their
 // direction, so that such a patch counts as an average one.

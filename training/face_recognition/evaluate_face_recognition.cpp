@@ -62,7 +62,7 @@ void score_landmarks(const fs::path& data, scorecard& card) {
   card.at_most("their mean landmark error, in eye distances", error.mean(), 0.055);
   card.at_least("heads turned by 15 degrees or more: yaw has the right sign", yaw_sign.mean(),
                 0.95);
-  card.at_least("their yaw over the labelled one", yaw_ratio.mean(), 0.5);
+  card.at_least("their yaw over the labelled one", yaw_ratio.mean(), 0.6);
 }
 
 class recogniser {

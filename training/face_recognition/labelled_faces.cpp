@@ -59,6 +59,10 @@ face_model_3d read_face_model_3d(const fs::path& data) {
   return model;
 }
 
+eye_pair eyes_of(const face_shape& shape) {
+  return {eye_centre(shape, eye::left), eye_centre(shape, eye::right)};
+}
+
 labelled_face mirrored(const labelled_face& face) {
   labelled_face result = {.source = face.source, .yaw = -face.yaw};
   cv::flip(face.gray, result.gray, 1);

@@ -3,6 +3,7 @@
 
 #include "module/engines/face_recognition/landmarks/landmark_model.h"
 #include "training/common/files.h"
+#include "training/face_recognition/variation.h"
 
 namespace kob::training {
 
@@ -17,6 +18,10 @@ struct labelled_face {
 std::vector<labelled_face> read_labelled_faces(const fs::path& data, const std::string& split);
 
 face_recognition::face_model_3d read_face_model_3d(const fs::path& data);
+
+inline constexpr int mouth_centre = 22;  // the landmark
+
+eye_pair eyes_of(const face_recognition::face_shape& shape);
 
 labelled_face mirrored(const labelled_face& face);
 

@@ -6,6 +6,7 @@
 #include "training/face_recognition/descriptions.h"
 #include "training/face_recognition/discriminant.h"
 #include "training/face_recognition/quantisation.h"
+#include "training/face_recognition/references.h"
 
 namespace kob::training {
 namespace {
@@ -23,10 +24,10 @@ struct settings {
   fs::path out = "models";
   fs::path checkpoint;
   unsigned seed = 1;
-  int variants = 6;
+  int variants = 4;
   double ridge = 0.15;
   int coordinates = 250;
-  double own_share = 1;
+  double everyday_weight = 0.1;
 };
 
 person_statistics statistics_of(const celebrities& set, const settings& s) {
@@ -36,8 +37,14 @@ person_statistics statistics_of(const celebrities& set, const settings& s) {
   return statistics;
 }
 
-fitted_model fit_projection(person_statistics statistics, const settings& s) {
+// Children and old people are rare among celebrities, so the analysis would take two of them for
+// one unusual person. Some of the scatter of everyday faces makes it distrust those directions.
+fitted_model fit_projection(person_statistics statistics, const described_faces& everyday,
+                            const settings& s) {
   matrix& within = statistics.within;
+  const matrix samples = centring_rule(statistics.mean).centred(everyday.descriptors);
+  within.noalias() +=
+      static_cast<float>(s.everyday_weight / samples.cols()) * samples * samples.transpose();
   within.diagonal().array() += static_cast<float>(s.ridge) * within.diagonal().mean();
   const discriminant dense = find_discriminant(within, statistics.means, s.coordinates);
   const vector worth = dense.between.array() / (1 + dense.between.array());
@@ -51,11 +58,10 @@ fitted_model fit_projection(person_statistics statistics, const settings& s) {
   return model;
 }
 
-void calibrate(fitted_model& model, const described_faces& others, const settings& s) {
+void calibrate(fitted_model& model, const described_faces& others) {
   const matrix faces = (model.basis * model.mixing).transpose() *
                        centring_rule(model.mean).centred(others.descriptors);
-  score_weights weights = fit_joint_bayesian(faces, others.owners);
-  weights.own *= s.own_share;
+  const score_weights weights = fit_joint_bayesian(faces, others.owners);
   const pair_scores scores(weights, faces, others.owners);
   for (const double rate : {0.05, 10 * likely_false_matches, likely_false_matches}) {
     std::printf("at %g false matches, %.3f true ones\n", rate, scores.matches_at(rate));
@@ -67,47 +73,52 @@ void calibrate(fitted_model& model, const described_faces& others, const setting
 }
 
 // Nothing wraps while the values stay under 2^14 and the norm terms within 16 bits.
-void check_headroom(const projection& project, const described_faces& faces) {
-  int largest_value = 0;
-  int lowest_norm = 0;
+features features_of(const described_faces& faces, const projection& project) {
+  features result;
   for (const descriptor& values : faces.descriptors) {
-    const face_feature feature = project(values);
-    for (const int value : feature.values) largest_value = std::max(largest_value, std::abs(value));
-    lowest_norm = std::min<int>(lowest_norm, feature.norm);
+    const face_feature& feature = result.emplace_back(project(values));
+    const auto [least, most] = std::ranges::minmax(feature.values);
+    if (std::max<int>(-least, most) >= 1 << 14 || feature.norm > 0 ||
+        feature.norm < INT16_MIN * 7 / 8) {
+      throw std::runtime_error("the fixed-point path has too little headroom");
+    }
   }
-  std::printf("largest value %d, lowest norm term %d\n", largest_value, lowest_norm);
-  if (largest_value >= 1 << 14 || lowest_norm < INT16_MIN * 7 / 8) {
-    throw std::runtime_error("the fixed-point path has too little headroom");
-  }
+  return result;
 }
 
-std::unique_ptr<reference_set> make_references(const celebrities& set, const projection& project,
-                                               unsigned seed) {
-  const std::vector<person> people = set.people_of(share::training);
-  std::vector<person> chosen;
-  for (int i = 0; i < reference_count; ++i)
-    chosen.push_back({people[i * people.size() / reference_count].front()});
-  const described_faces faces = describe(set, chosen, 1, seed);
-  auto references = std::make_unique<reference_set>();
-  for (int i = 0; i < reference_count; ++i) {
-    const face_feature feature = project(faces.descriptors[i]);
-    references->values[i] = feature.values;
-    references->norms[i] = feature.norm;
-  }
-  return references;
+// One photo each of half the celebrities, and the everyday faces.
+features reference_candidates(const celebrities& set, const described_faces& everyday,
+                              const projection& project, unsigned seed) {
+  std::vector<person> people = set.people_of(share::training);
+  people.resize(people.size() / 2);
+  for (person& photos : people) photos.resize(1);
+  features candidates = features_of(describe(set, people, 1, seed), project);
+  std::ranges::copy(features_of(everyday, project), std::back_inserter(candidates));
+  return candidates;
 }
 
 void train(const fs::path& data, const settings& s) {
   const celebrities set(data);
-  fitted_model fitted = fit_projection(statistics_of(set, s), s);
-
   const described_faces others = describe(set, set.people_of(share::calibration), 1, s.seed);
-  calibrate(fitted, others, s);
+  std::array<std::vector<labelled_face>, 2> labelled;  // to train on, and a quarter to watch
+  for (int n = 0; const labelled_face& face : read_labelled_faces(data, "train")) {
+    labelled[n++ % 4 == 0].push_back(face);
+  }
+  const described_faces everyday = describe_passers_by(labelled[0], s.seed);
+  const described_faces watched = describe_passers_by(labelled[1], s.seed);
 
+  fitted_model fitted = fit_projection(statistics_of(set, s), everyday, s);
+  calibrate(fitted, others);
   const auto model = quantise(fitted);
   const projection project(*model);
-  check_headroom(project, others);
-  write_models(*model, *make_references(set, project, s.seed), s.out);
+  const auto references = choose_references(reference_candidates(set, everyday, project, s.seed));
+  write_models(*model, *references, s.out);
+
+  const naming_rates famous = rate_naming(features_of(others, project), others.owners, *references);
+  std::printf(
+      "pairs enough for a name: %.3f of one celebrity, %.6f of two, %.6f of everyday faces\n",
+      famous.same_person, famous.two_people,
+      rate_naming(features_of(watched, project), watched.owners, *references).two_people);
 }
 
 }  // namespace
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
           .option("--variants", s.variants, "Descriptors for each photo")
           .option("--ridge", s.ridge, "Added to each variance, in mean variances")
           .option("--coordinates", s.coordinates, "The rank of the score")
-          .option("--own-share", s.own_share, "Of the penalty for being an unusual face")
+          .option("--everyday-weight", s.everyday_weight, "Of everyday faces in the covariance")
           .parse(argc, argv);
   cv::setNumThreads(0);
   kob::training::train(data, s);

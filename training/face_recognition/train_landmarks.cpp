@@ -29,7 +29,6 @@ constexpr int output_count = 2 * landmark_count;
 // Two teams placed the points, each in its own way. The inputs are a constant for the bias, a flag
 // that takes up the second team's habits and is dropped from the model, and the features.
 constexpr int input_count = 2 + patch_feature_count;
-constexpr int mouth_centre = 22;
 
 struct settings {
   fs::path out = "models";
@@ -41,10 +40,6 @@ struct settings {
 };
 
 bool is_carefully_labelled(const labelled_face& face) { return face.source == "lfpw"; }
-
-eye_pair eyes_of(const face_shape& shape) {
-  return {eye_centre(shape, eye::left), eye_centre(shape, eye::right)};
-}
 
 face_box expected_box_of(const face_shape& shape) {
   return expected_box(eyes_of(shape), shape[mouth_centre]);

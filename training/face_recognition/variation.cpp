@@ -19,17 +19,6 @@ point scatter(double deviation, cv::RNG& random) {
   return {x, static_cast<float>(random.gaussian(deviation))};
 }
 
-// Each pixel comes from its own place plus the offset there, which is interpolated from a coarse
-// grid.
-void displace(cv::Mat& gray, const cv::Mat2f& grid) {
-  cv::Mat2f sources;
-  cv::resize(grid, sources, gray.size(), 0, 0, cv::INTER_CUBIC);
-  for (int y = 0; y < gray.rows; ++y) {
-    for (int x = 0; x < gray.cols; ++x) sources(y, x) += cv::Vec2f(x, y);
-  }
-  cv::remap(gray.clone(), gray, sources, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-}
-
 }  // namespace
 
 cv::RNG random_stream(unsigned seed, uint64_t sample) {
@@ -42,23 +31,6 @@ cv::Mat warped(const cv::Mat& gray, const similarity_transform& move, int side) 
   cv::warpAffine(gray, result, cv::Matx23f(move.a, -move.b, shift.x, move.b, move.a, shift.y),
                  {side, side}, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   return result;
-}
-
-void turn_head(cv::Mat& gray, point nose, point shift) {
-  constexpr int knots = 24;
-  const float spacing = 1.0f * gray.cols / knots;
-  cv::Mat2f grid(knots, knots);
-  for (int y = 0; y < knots; ++y) {
-    for (int x = 0; x < knots; ++x) {
-      const point r = (point{x + 0.5f, y + 0.5f} * spacing - nose) * (1.0f / gray.cols);
-      const auto bulge = [&](float width, float height) {
-        return std::exp(-r.x * r.x / (width * width) - r.y * r.y / (height * height));
-      };
-      const float depth = 0.7f * bulge(0.19f, 0.32f) + 0.3f * bulge(0.05f, 0.07f);  // face, nose
-      grid(y, x) = cv::Vec2f(shift.x, shift.y) * -depth;
-    }
-  }
-  displace(gray, grid);
 }
 
 similarity_transform centring(point from, int side, double degrees, double scale) {

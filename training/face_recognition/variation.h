@@ -14,9 +14,6 @@ cv::RNG random_stream(unsigned seed, uint64_t sample);
 // A square picture of `side` pixels, with the edges of `gray` repeated around it.
 cv::Mat warped(const cv::Mat& gray, const face_recognition::similarity_transform& move, int side);
 
-// Moves what is near `nose` by up to `shift`, as a small turn of the head would.
-void turn_head(cv::Mat& gray, face_recognition::point nose, face_recognition::point shift);
-
 // Turns and scales about `from`, which lands in the middle of a picture of `side` pixels.
 face_recognition::similarity_transform centring(face_recognition::point from, int side,
                                                 double degrees, double scale);

@@ -57,7 +57,7 @@ typedef struct kob_face_detection_parameters {
 typedef struct kob_face_detection_result {
   /** In the pixels of the image passed in. It may reach beyond them: clip it before use. */
   kob_rect rect;
-  /** 50 to 100. */
+  /** 50 to 100. A clear face gets about 70, and a false alarm seldom more than 60. */
   int32_t confidence;
   /** The roll: -179 to 180 degrees clockwise, relative to the image's `rotation`. */
   int32_t rip_angle;
