@@ -6,8 +6,8 @@
 #include "kob/kob.h"
 #include "module/engines/face_features/expression/blink_detection_core.h"
 #include "module/engines/face_features/expression/smile_detection_core.h"
-#include "tests/face_features/portraits.h"
 #include "tests/support/handle.h"
+#include "tests/support/portraits.h"
 
 namespace kob::face_features {
 namespace {

@@ -10,9 +10,9 @@
 #include "kob/kob.h"
 #include "module/engines/face_features/points/face_feature_detector.h"
 #include "module/engines/face_features/points/face_region.h"
-#include "tests/face_features/portraits.h"
 #include "tests/support/handle.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/portraits.h"
 
 namespace kob::face_features {
 namespace {
@@ -43,7 +43,7 @@ class Points : public testing::Test {
   }
 
   void expect_found(const portrait& truth, int32_t rip_angle) {
-    const auto [eyes, mouth] = find(truth.gray, truth.face, rip_angle);
+    const auto [eyes, mouth] = find(truth.gray, truth.box, rip_angle);
     const auto error = [&](kob_point found, kob_point right) {
       return std::hypot(found.x - right.x, found.y - right.y) /
              kob_point_dist(&truth.eyes.first, &truth.eyes.second);

@@ -2,6 +2,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "kob/face_detection.h"
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
@@ -15,9 +16,7 @@ using face = kob_face_detection_result;
 
 std::vector<face> run(auto function, kob_face_detection* detector, const kob_image& image) {
   std::vector<face> faces(detector->max_supported_num_faces);
-  const int32_t count = function(detector, &image, faces.data(), std::ssize(faces));
-  if (count < 0) throw std::runtime_error(kob_err_to_string(count));
-  faces.resize(count);
+  faces.resize(test::checked(function(detector, &image, faces.data(), std::ssize(faces))));
   return faces;
 }
 

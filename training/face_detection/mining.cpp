@@ -1,6 +1,7 @@
 #include "training/face_detection/mining.h"
 
 #include "module/engines/face_detection/face_candidate.h"
+#include "tests/support/checked.h"
 #include "training/common/augmentation.h"
 #include "training/common/images.h"
 
@@ -12,10 +13,6 @@ using face_detection::window_side;
 
 // Few windows from each of many pictures teach more than many from a few.
 constexpr size_t max_windows_per_picture = 10;
-
-void require(kob_err result) {
-  if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
-}
 
 window_codes codes_at(plane<const uint8_t> map, int x, int y) {
   window_codes window;
@@ -69,14 +66,14 @@ cv::Rect2d scanner::level::square(const classifier_face& hit) const {
 
 scanner::scanner(const cascade& model) {
   const std::vector<uint8_t> stored = model.stored();
-  require(classifier_.construct({model.shape_so_far(), stored.data()}));
+  test::checked(classifier_.construct({model.shape_so_far(), stored.data()}));
 }
 
 void scanner::scan(const cv::Mat& gray, const std::function<void(const level&)>& visit) {
   for (face_detection::level_size size = {gray.cols, gray.rows}; size.holds_window();
        size = size.next()) {
-    require(level_.create(as_plane(gray), size));
-    require(classifier_.run(level_, memory_, hits_));
+    test::checked(level_.create(as_plane(gray), size));
+    test::checked(classifier_.run(level_, memory_, hits_));
     visit({static_cast<float>(gray.cols) / static_cast<float>(size.width), level_.mlbp(), hits_});
   }
 }
@@ -97,7 +94,7 @@ window_list gather_faces(const corpus& photos, const cascade& model, double max_
   windows.reserve(count);
   while (windows.size() < count) {
     const cv::Mat1b gray = render_window(photos, model.shape, max_shift, rng);
-    require(level.create(as_plane(gray), {window_side, window_side}));
+    test::checked(level.create(as_plane(gray), {window_side, window_side}));
     const window_codes window = codes_at(level.mlbp(), 0, 0);
     if (model.passes(window)) windows.push_back(window);
   }

@@ -1,8 +1,8 @@
 // A face that was found, and the geometry of its rectangle.
 #pragma once
 
+#include "core/bounded_list.h"
 #include "core/geometry.h"
-#include "module/engines/face_detection/bounded_list.h"
 
 namespace kob::face_detection {
 

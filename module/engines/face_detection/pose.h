@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/bounded_list.h"
 #include "core/trigonometry.h"
-#include "module/engines/face_detection/bounded_list.h"
 
 namespace kob::face_detection {
 

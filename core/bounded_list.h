@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace kob::face_detection {
+namespace kob {
 
 // A list whose longest length is known, so that adding to it cannot fail.
 template <typename T, size_t Capacity>
@@ -38,4 +38,4 @@ class bounded_list {
   size_t size_ = 0;
 };
 
-}  // namespace kob::face_detection
+}  // namespace kob

@@ -8,7 +8,7 @@ namespace kob::test {
 
 struct portrait {
   picture gray;
-  kob_rect face;
+  kob_rect box;
   point_pair eyes;
   kob_point mouth;
 
@@ -16,7 +16,7 @@ struct portrait {
   portrait turned() const {
     const auto moved = [&](kob_point p) { return kob_point{gray->height - 1 - p.y, p.x}; };
     portrait result = {picture(gray->height, gray->width, kob_image_format_gray),
-                       {gray->height - face.bottom, face.left, gray->height - face.top, face.right},
+                       {gray->height - box.bottom, box.left, gray->height - box.top, box.right},
                        {moved(eyes.first), moved(eyes.second)},
                        moved(mouth)};
     for (int y = 0; y < gray->height; ++y) {
@@ -31,8 +31,8 @@ struct portrait {
 // Smiles broadly.
 inline const portrait& astronaut() {
   static const portrait made = {picture::photo("astronaut").converted(kob_image_format_gray),
-                                {177, 70, 275, 168},
-                                {{204, 101}, {247, 104}},
+                                {177, 70, 273, 166},
+                                {{203, 101}, {247, 103}},
                                 {223, 141}};
   return made;
 }
@@ -40,8 +40,8 @@ inline const portrait& astronaut() {
 // Wears glasses, and keeps her lips closed.
 inline const portrait& admiral() {
   static const portrait made = {picture::photo("grace_hopper").converted(kob_image_format_gray),
-                                {170, 127, 360, 317},
-                                {{223, 192}, {306, 188}},
+                                {174, 125, 364, 315},
+                                {{222, 192}, {305, 189}},
                                 {268, 279}};
   return made;
 }
