@@ -1,6 +1,5 @@
 #include "training/face_detection/stage_fitter.h"
 
-#include <numeric>
 
 namespace kob::training {
 namespace {
