@@ -2,8 +2,9 @@
  * @file
  * Names faces in photos and preview frames after faces that the caller has registered.
  *
- * **This is for sorting photos and naming faces in a viewfinder, not for authentication.** It
- * gives about one stranger in fifty a name, and cannot tell a face from a picture of one.
+ * **This is for sorting photos and naming faces in a viewfinder, not for authentication.** With
+ * 128 faces registered it gives about one stranger in fifty a name, and more with more. It cannot
+ * tell a face from a picture of one.
  *
  * A run turns each face into *face data*. Registering face data under a person id teaches the
  * handle that person; four or more different photos work best. The database lives in memory only:
@@ -85,7 +86,7 @@ KOB_API kob_err kob_face_recognition_get_default_config(kob_config* config);
 /**
  * Makes a handle with an empty database, which the caller releases with
  * kob_face_recognition_destroy(). The first create of a process unpacks 11 MB of models, which all
- * handles share. A handle takes 1 MB more, and up to 3 MB with a full database.
+ * handles share. A handle takes 1 MB more, and under 4 MB with a full database.
  * @param config NULL for the default.
  * @return kob_success; kob_err_invalid_argument for a NULL `handle`; kob_err_not_supported for
  *         another version or an acceleration; kob_err_nomem; kob_err_general for damaged models.

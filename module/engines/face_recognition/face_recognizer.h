@@ -49,8 +49,8 @@ class face_recognizer {
   int64_t face_id_for(const match_record& match);
   void resolve_duplicates(size_t count, auto on_name_lost);
 
-  owned<face_feature_analyzer> analyzer_;
   face_landmark_detector detector_;
+  owned<face_feature_analyzer> analyzer_;
   face_database database_;
   tracking_slots slots_;
   std::array<face_result, max_faces> results_;

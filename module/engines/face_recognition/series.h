@@ -15,7 +15,10 @@ consteval double series_exp(double x) {
 consteval double series_log(double x) {
   constexpr double log_of_two = 0.6931471805599453;
   double sum = 0;
-  for (; x >= 2; x /= 2) sum += log_of_two;
+  while (x >= 2) {
+    x /= 2;
+    sum += log_of_two;
+  }
   const double z = (x - 1) / (x + 1);
   double power = 2 * z;
   for (int n = 1; n < 40; n += 2, power *= z * z) sum += power / n;

@@ -13,9 +13,9 @@ class face_feature_analyzer {
   face_feature extract_face_feature(plane<const uint8_t> gray, const face_shape& landmarks);
 
  private:
-  projection project_;
   aligned_face face_;
   alignas(block_alignment) face_gradients gradients_;
+  projection project_;
   descriptor descriptor_;
 };
 
