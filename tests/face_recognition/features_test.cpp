@@ -3,7 +3,7 @@
 #include <random>
 
 #include "module/engines/face_recognition/features/projection.h"
-#include "tests/face_recognition/portraits.h"
+#include "tests/support/portraits.h"
 
 namespace kob::face_recognition {
 namespace {
@@ -150,8 +150,9 @@ TEST(Similarity, MatchesThePlainWrappingArithmetic) {
     const face_feature a = {random_values<feature_values>(seed), -30000};
     const face_feature b = {random_values<feature_values>(seed + 1), 123};
     int64_t sum = 256 * (a.norm + b.norm);
-    for (int i = 0; i < feature_size; ++i)
+    for (int i = 0; i < feature_size; ++i) {
       sum += 2 * (wrapped(int64_t{8} * a.values[i] * b.values[i]) >> 10);
+    }
     EXPECT_EQ(feature_similarity(a, b), wrapped(sum) >> 13);
   }
 }

@@ -5,10 +5,10 @@
 
 #include "core/geometry.h"
 #include "kob/face_recognition.h"
-#include "tests/face_recognition/portraits.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/handle.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/portraits.h"
 
 namespace kob::test {
 namespace {
@@ -140,8 +140,8 @@ TEST_F(FaceRecognition, FollowsTheEyesAndTheImagesRotation) {
   }
   turned->rotation = 90;
   const auto turn = [](kob_point p) { return kob_point{511 - p.y, p.x}; };
-  const kob_point left = turn(astronaut().left_eye);
-  const kob_point right = turn(astronaut().right_eye);
+  const kob_point left = turn(astronaut().eyes.first);
+  const kob_point right = turn(astronaut().eyes.second);
   const int32_t id = 0;
   ASSERT_EQ(kob_face_recognition_run_in_image(fr, turned.get(), 1, &left, &right, results), 0);
   EXPECT_GT(results->similarity, 100);
@@ -186,7 +186,7 @@ TEST_F(FaceRecognition, ASkippedFaceGetsNothingOfAnother) {
   run(astronaut().gray, {astronaut().box, tiny_box, {100, 100, 400, 200}});
   expect_undescribed(1);
   expect_undescribed(2);
-  const kob_point eye = astronaut().left_eye;
+  const kob_point eye = astronaut().eyes.first;
   ASSERT_EQ(kob_face_recognition_run_in_image(fr, astronaut().gray.get(), 1, &eye, &eye, results),
             0);
   expect_undescribed(0);
@@ -327,16 +327,18 @@ TEST(FaceRecognitionMemory, EveryFailedAllocationIsReported) {
     kob_face_recognition_result* result = nullptr;
     kob_err err = kob_face_recognition_create(nullptr, &fr);
     if (!err) err = kob_face_recognition_create_result_buffer(fr, 1, &result);
-    if (!err)
-      err = kob_face_recognition_run_in_image(fr, padded.get(), 1, &face.left_eye, &face.right_eye,
-                                              result);
+    if (!err) {
+      err = kob_face_recognition_run_in_image(fr, padded.get(), 1, &face.eyes.first,
+                                              &face.eyes.second, result);
+    }
     if (!err) {
       result->facedata.person_id = 0;
       err = kob_face_recognition_register_facedata(fr, &result->facedata);
     }
-    if (!err)
-      err = kob_face_recognition_run_in_preview(fr, padded.get(), 1, &face.left_eye,
-                                                &face.right_eye, &id, result);
+    if (!err) {
+      err = kob_face_recognition_run_in_preview(fr, padded.get(), 1, &face.eyes.first,
+                                                &face.eyes.second, &id, result);
+    }
     EXPECT_EQ(err, heap.has_failed() ? kob_err_nomem : kob_success);
     kob_face_recognition_destroy_result_buffer(result);
     kob_face_recognition_destroy(fr);

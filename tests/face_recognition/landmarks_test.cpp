@@ -2,8 +2,8 @@
 
 #include "module/engines/face_recognition/landmarks/landmark_detector.h"
 #include "module/engines/face_recognition/sampling.h"
-#include "tests/face_recognition/portraits.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/portraits.h"
 
 namespace kob::face_recognition {
 namespace {
@@ -35,13 +35,13 @@ TEST(FaceRegion, FollowsFromTheEyes) {
 
 TEST(Landmarks, FindTheEyesThroughBothCrops) {
   for (const portrait& face : {astronaut(), admiral()}) {
-    const float tolerance = 0.07f * length(to_point(face.right_eye) - to_point(face.left_eye));
-    const kob_rect from_eyes = region_from_eyes(face.left_eye, face.right_eye, 512, 512).rect;
+    const float tolerance = 0.07f * length(to_point(face.eyes.second) - to_point(face.eyes.first));
+    const kob_rect from_eyes = region_from_eyes(face.eyes.first, face.eyes.second, 512, 512).rect;
     for (const face_region start :
          {face_region{face.box, 0}, {face.box, 14}, {face.box, 350}, {from_eyes, 0}}) {
       const face_shape shape = landmarks_of(face.gray, start).value();
-      EXPECT_LT(length(eye_centre(shape, eye::left) - to_point(face.left_eye)), tolerance);
-      EXPECT_LT(length(eye_centre(shape, eye::right) - to_point(face.right_eye)), tolerance);
+      EXPECT_LT(length(eye_centre(shape, eye::left) - to_point(face.eyes.first)), tolerance);
+      EXPECT_LT(length(eye_centre(shape, eye::right) - to_point(face.eyes.second)), tolerance);
     }
   }
 }

@@ -56,7 +56,7 @@ class Schedule : public testing::Test {
     for (const int32_t id : present) faces.push_back({.tracking_id = id});
     ids chosen;
     const face_batch batch = slots_->schedule(faces, budget);
-    for (const int j : batch.faces()) {
+    for (const int j : batch) {
       chosen.push_back(present[j]);
       slots_->find(present[j])
           ->update_tracking_slot(present[j] == known_ ? seen(150) : match_record{}, {});

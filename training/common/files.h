@@ -1,6 +1,7 @@
 // Whole files, tar archives of pictures, and CSV tables. Failures throw.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,17 @@ std::vector<uint8_t> read_file(const fs::path& path);
 
 // The file is replaced in one step, so an interrupted checkpoint leaves the last one whole.
 void write_file(const fs::path& path, std::span<const uint8_t> bytes);
+
+// A model is stored as the library's own record of it.
+template <typename T>
+std::span<const uint8_t> bytes_of(const T& record) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return {reinterpret_cast<const uint8_t*>(&record), sizeof record};
+}
+
+void append_record(const auto& record, std::vector<uint8_t>& bytes) {
+  std::ranges::copy(bytes_of(record), std::back_inserter(bytes));
+}
 
 // The members of ustar archives, held in memory. Safe to read from several threads.
 class archive {

@@ -1,5 +1,7 @@
 #include "training/face_detection/cascade.h"
 
+#include "training/common/files.h"
+
 namespace kob::training {
 namespace {
 
@@ -26,13 +28,7 @@ void append_tables(const trained_stage& stage, int threshold, std::vector<uint8_
 }
 
 template <typename T>
-void append_raw(const T& value, std::vector<uint8_t>& bytes) {
-  const auto* first = reinterpret_cast<const uint8_t*>(&value);
-  std::copy_n(first, sizeof value, std::back_inserter(bytes));
-}
-
-template <typename T>
-void take_raw(T& value, std::span<const uint8_t>& bytes) {
+void take_record(T& value, std::span<const uint8_t>& bytes) {
   if (bytes.size() < sizeof value) throw std::runtime_error("a checkpoint is cut short");
   std::memcpy(&value, bytes.data(), sizeof value);
   bytes = bytes.subspan(sizeof value);
@@ -81,8 +77,8 @@ std::vector<uint8_t> cascade::stored() const {
 void cascade::save_checkpoint(const fs::path& path) const {
   std::vector<uint8_t> bytes;
   for (const trained_stage& stage : stages) {
-    append_raw(stage.cut, bytes);
-    for (const feature& f : stage.features) append_raw(f, bytes);
+    append_record(stage.cut, bytes);
+    for (const feature& f : stage.features) append_record(f, bytes);
   }
   write_file(path, bytes);
 }
@@ -92,8 +88,8 @@ void cascade::resume(const fs::path& path) {
   const std::vector<uint8_t> file = read_file(path);
   for (std::span<const uint8_t> bytes = file; !bytes.empty();) {
     trained_stage stage{std::vector<feature>(shape.feature_sizes.at(stages.size()))};
-    take_raw(stage.cut, bytes);
-    for (feature& f : stage.features) take_raw(f, bytes);
+    take_record(stage.cut, bytes);
+    for (feature& f : stage.features) take_record(f, bytes);
     stages.push_back(std::move(stage));
   }
 }

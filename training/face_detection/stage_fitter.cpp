@@ -1,6 +1,5 @@
 #include "training/face_detection/stage_fitter.h"
 
-
 namespace kob::training {
 namespace {
 

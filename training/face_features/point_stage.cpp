@@ -135,10 +135,7 @@ class stage_trainer {
 
 void append_stage(std::vector<uint8_t>& model, const stage_plan& stage, const stage_draft& draft) {
   constexpr float weight_one = 2048;
-  const auto append = [&](const auto& value) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    model.insert(model.end(), bytes, bytes + sizeof(value));
-  };
+  const auto append = [&](const auto& record) { append_record(record, model); };
   for (const feature_record& feature : draft.features) append(feature);
   for (const fitted_table& table : draft.tables) {
     for (const float value : table.values) append(static_cast<int8_t>(value > 0));

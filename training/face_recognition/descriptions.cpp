@@ -140,8 +140,9 @@ descriptor centring_rule::mean_of(const described_faces& faces) {
 
 matrix centring_rule::centred(const std::vector<descriptor>& descriptors) const {
   matrix columns(descriptor_size, descriptors.size());
-  for (size_t i = 0; i < descriptors.size(); ++i)
+  for (size_t i = 0; i < descriptors.size(); ++i) {
     columns.col(i) = difference(descriptors[i], mean_);
+  }
   blind(columns);
   return columns;
 }

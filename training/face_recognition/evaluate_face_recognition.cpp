@@ -1,11 +1,11 @@
 // Scores face recognition on faces that no model has seen: the 300-W test faces for the landmarks,
 // AFLW's for the pose, the LFW pairs, and the celebrities that were kept out of training.
-#include <cstring>
 #include <numbers>
 
 #include "kob/face_recognition.h"
 #include "module/engines/face_recognition/features/face_feature.h"
 #include "module/engines/face_recognition/landmarks/landmark_detector.h"
+#include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "training/common/command_line.h"
 #include "training/common/images.h"
@@ -72,8 +72,8 @@ class recogniser {
     const face_region face = detect_middle_face(gray).value_or(face_region{usual_box, 0});
     const kob_image image = as_image(gray);
     result_.facedata.data = reinterpret_cast<uint8_t*>(&feature_);
-    check(kob_face_recognition_run_in_image_with_rect(handle_.get(), &image, 1, &face.rect,
-                                                      &face.angle, &result_));
+    test::checked(kob_face_recognition_run_in_image_with_rect(handle_.get(), &image, 1, &face.rect,
+                                                              &face.angle, &result_));
     return result_;
   }
 
@@ -81,14 +81,10 @@ class recogniser {
 
   void register_last_as(int32_t person_id) {
     result_.facedata.person_id = person_id;
-    check(kob_face_recognition_register_facedata(handle_.get(), &result_.facedata));
+    test::checked(kob_face_recognition_register_facedata(handle_.get(), &result_.facedata));
   }
 
  private:
-  static void check(kob_err result) {
-    if (result != kob_success) throw std::runtime_error(kob_err_to_string(result));
-  }
-
   test::handle<kob_face_recognition> handle_ = KOB_HANDLE(face_recognition);
   face_feature feature_{};
   kob_face_recognition_result result_{};

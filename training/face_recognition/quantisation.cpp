@@ -4,7 +4,7 @@
 
 #include <Eigen/QR>
 
-#include "training/face_recognition/model_files.h"
+#include "training/common/files.h"
 
 namespace kob::training {
 
@@ -17,8 +17,9 @@ constexpr float norm_unit = 0x1p38f;
 constexpr float product_unit = 0x1p19f;
 
 int16_t to_int16(float value) {
-  if (!(std::abs(value) <= INT16_MAX))
+  if (!(std::abs(value) <= INT16_MAX)) {
     throw std::runtime_error("a weight of " + std::to_string(value) + " exceeds 16 bits");
+  }
   return static_cast<int16_t>(std::lround(value));
 }
 
@@ -90,8 +91,9 @@ void store_feature_matrix(const matrix& mixing, const vector& cross, projection_
   const matrix factor = (product_unit * cross).cwiseSqrt().asDiagonal() * mixing.transpose();
   const matrix triangle = factor.householderQr().matrixQR();
   for (int r = 0, entry = 0; r < triangle.rows(); entry += feature_size - r++) {
-    for (int c = r; c < fitted_rows; ++c)
+    for (int c = r; c < fitted_rows; ++c) {
       model.feature_matrix[entry + c - r] = to_int16(triangle(r, c) * 0x1p16f);
+    }
   }
 }
 

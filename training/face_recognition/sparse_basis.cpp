@@ -51,8 +51,9 @@ std::vector<row_group> group_rows() {
                   : even_share(fitted_rows - longer_rows, g - longer_groups, count - longer_groups);
     const auto first = order.begin() + g * (sample_count - samples_in_a_row) / (count - 1);
     for (const int sample : std::span(first, samples_in_a_row + is_longer)) {
-      for (int i = 0; i < sample_values; ++i)
+      for (int i = 0; i < sample_values; ++i) {
         groups[g].columns.push_back(sample * sample_values + i);
+      }
     }
     std::ranges::sort(groups[g].columns);
   }

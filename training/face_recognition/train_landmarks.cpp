@@ -7,11 +7,11 @@
 #include "module/engines/face_recognition/landmarks/regression.h"
 #include "training/common/augmentation.h"
 #include "training/common/command_line.h"
+#include "training/common/files.h"
 #include "training/common/images.h"
 #include "training/face_recognition/detection.h"
 #include "training/face_recognition/labelled_faces.h"
 #include "training/face_recognition/linear_algebra.h"
-#include "training/face_recognition/model_files.h"
 #include "training/face_recognition/variation.h"
 
 namespace kob::training {

@@ -151,5 +151,5 @@ int main(int argc, char** argv) {
       std::printf("axis at %2d degrees, softness %.2f: error %.4g\n", degrees, softness, error);
     }
   }
-  write_file(out, {reinterpret_cast<const uint8_t*>(&best), sizeof best});
+  write_file(out, bytes_of(best));
 }

@@ -68,13 +68,13 @@ face_result face_recognizer::recognise(plane<const uint8_t> gray, const face_reg
 face_results face_recognizer::SartoFaceRecognizer_ProcessFrame(
     plane<const uint8_t> gray, std::span<const preview_face> faces) {
   const face_batch batch = slots_.schedule(faces, faces_per_frame_);
-  if (!batch.faces().empty()) process_preview_faces(gray, faces, batch.faces());
+  if (!batch.empty()) process_preview_faces(gray, faces, batch);
 
   for (int j = 0; j < std::ssize(faces); ++j) {
     results_[j] = {};
     const tracking_slot* slot = slots_.find(faces[j].tracking_id);
     if (!slot || slot->feature == face_feature{}) continue;
-    const bool is_fresh = std::ranges::count(batch.faces(), j) != 0;
+    const bool is_fresh = std::ranges::count(batch, j) != 0;
     results_[j].face_id = is_fresh ? face_id_for(slot->match) : slot->match.face_id;
     results_[j].feature = slot->feature;
     if (slot->is_recognised()) give_name(results_[j], slot->match);

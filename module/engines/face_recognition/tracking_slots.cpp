@@ -63,7 +63,7 @@ void tracking_slots::choose_pending(std::span<const preview_face> faces, int& bu
     if (!slot || slot->is_recognised()) continue;
     is_last_waiting = slot->attempts == max_attempts;
     if (is_last_waiting) continue;
-    batch.add(j);
+    batch.push_back(j);
     --budget;
   }
   if (!is_last_waiting) return;
@@ -80,7 +80,7 @@ void tracking_slots::choose_new(std::span<const preview_face> faces, int budget,
     if (!slot) return;
     slot->tracking_id = faces[j].tracking_id;
     slot->seen = true;
-    batch.add(j);
+    batch.push_back(j);
     --budget;
   }
 }

@@ -1,6 +1,7 @@
 // What is known about the faces of a preview stream, and which of them a frame works on.
 #pragma once
 
+#include "core/bounded_list.h"
 #include "module/engines/face_recognition/face_region.h"
 #include "module/engines/face_recognition/landmarks/head_pose.h"
 #include "module/engines/face_recognition/matching.h"
@@ -21,15 +22,7 @@ struct tracking_slot {
 };
 
 // Places in the caller's arrays.
-class face_batch {
- public:
-  void add(int face) { faces_[size_++] = face; }
-  std::span<const int> faces() const { return std::span(faces_).first(size_); }
-
- private:
-  std::array<int, max_faces> faces_{};
-  size_t size_ = 0;
-};
+using face_batch = bounded_list<int, max_faces>;
 
 class tracking_slots {
  public:
