@@ -11,9 +11,6 @@ extern "C" {
 void* __real_kob_platform_dlopen(const char* file_name);
 void* __real_kob_platform_dlsym(void* handle, const char* name);
 void __real_kob_platform_dlclose(void* handle);
-
-// The compiler inside PoCL never frees what it starts up with.
-const char* __lsan_default_suppressions() { return "leak:libpocl\nleak:libLLVM\n"; }
 }
 
 namespace kob::test {
