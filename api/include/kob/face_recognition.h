@@ -3,7 +3,7 @@
  * Names faces in photos and preview frames after faces that the caller has registered.
  *
  * **This is for sorting photos and naming faces in a viewfinder, not for authentication.** With
- * 128 faces registered it gives about one stranger in fifty a name, and more with more. It cannot
+ * 128 faces registered it gives about one stranger in forty a name, and more with more. It cannot
  * tell a face from a picture of one.
  *
  * A run turns each face into *face data*. Registering face data under a person id teaches the
