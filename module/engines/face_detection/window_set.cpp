@@ -6,8 +6,6 @@
 namespace kob::face_detection {
 namespace {
 
-constexpr uint64_t even_bits = 0x5555'5555'5555'5555;
-
 // Bit i moves to bit 2i.
 constexpr uint64_t spread(uint32_t half) {
   uint64_t word = half;
@@ -15,7 +13,7 @@ constexpr uint64_t spread(uint32_t half) {
   word = (word | word << 8) & 0x00FF'00FF'00FF'00FF;
   word = (word | word << 4) & 0x0F0F'0F0F'0F0F'0F0F;
   word = (word | word << 2) & 0x3333'3333'3333'3333;
-  return (word | word << 1) & even_bits;
+  return (word | word << 1) & window_set::even_bits;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace kob::face_detection {
 class window_set {
  public:
   static constexpr int word_bits = 64;
+  static constexpr uint64_t even_bits = 0x5555'5555'5555'5555;
 
   // Each of these gives the set a grid and its members; false when memory ran out.
   [[nodiscard]] bool make_empty(int width, int height);
