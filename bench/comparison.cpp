@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/support/heap_monitor.h"
+#include "tests/support/one_thread.h"
 
 namespace kob::bench {
 namespace {
@@ -81,7 +82,7 @@ comparison::comparison(const std::string& job, const std::string& peer,
 }  // namespace kob::bench
 
 int main(int argc, char** argv) {
-  cv::setNumThreads(1);
+  kob::test::keep_peers_on_one_thread();
   benchmark::Initialize(&argc, argv);
   kob::bench::table_reporter table;
   benchmark::RunSpecifiedBenchmarks(&table);

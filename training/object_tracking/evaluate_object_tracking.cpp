@@ -2,7 +2,8 @@
 //
 // The interface keeps only the centre of that box and guesses the object's extent, whereas peers
 // are told the whole box. So the bar is for the tracker that is told the box too, and what the
-// interface makes of a tap is printed beside it.
+// interface makes of a tap, which falls short of that bar, is only kept from getting worse.
+#include <cstdio>
 #include <ctime>
 #include <numeric>
 #include <opencv2/imgcodecs.hpp>
@@ -15,6 +16,7 @@
 #include "tests/support/checked.h"
 #include "tests/support/handle.h"
 #include "tests/support/heap_monitor.h"
+#include "tests/support/one_thread.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
 #include "training/common/images.h"
@@ -30,6 +32,7 @@ using test::picture;
 constexpr const char* sequence_names[] = {"bag",  "ball1",    "car",          "dragonbaby",
                                           "coke", "jogging1", "mountainbike", "tiger1"};
 constexpr double min_hit_rate = 0.55;
+constexpr double min_tap_hit_rate = 0.30;  // a floor against regressions, not a mark of quality
 constexpr const char* long_run_names[] = {"bag", "coke", "tiger1"};  // these keep the detector busy
 constexpr int long_run_frames = 10000;
 constexpr double max_memory_growth = 1.25;  // from the middle of a long run to its end
@@ -233,6 +236,18 @@ struct trial {
   std::vector<double> hit_rates;
 };
 
+void score_mean(const trial& way, scorecard& card) {
+  const bool is_tap = way.run == follow<from_tap>;
+  const double rate = mean(way.hit_rates);
+  card.at_least("mean: centre in the true box, from a " + way.name, rate,
+                is_tap ? min_tap_hit_rate : min_hit_rate);
+  if (is_tap && rate < min_hit_rate) {
+    std::printf(
+        "  below the %.2f that a start from the box is held to; %.2f is only a regression floor\n",
+        min_hit_rate, min_tap_hit_rate);
+  }
+}
+
 int evaluate(int argc, char** argv) {
   fs::path drawings;
   bool with_peer = false;
@@ -240,7 +255,7 @@ int evaluate(int argc, char** argv) {
                             .option("--out", drawings, "A folder for pictures of the boxes")
                             .option("--peer", with_peer, "Time OpenCV's KCF on the same frames")
                             .parse(argc, argv);
-  cv::setNumThreads(1);
+  test::keep_peers_on_one_thread();
   scorecard card;
   trial trials[] = {{"box, NV12", follow<from_box>, kob_image_format_nv12},
                     {"box, YUY2", follow<from_box>, kob_image_format_yuy2},
@@ -266,14 +281,7 @@ int evaluate(int argc, char** argv) {
     if (std::ranges::count(long_run_names, name) > 0) score_long_run(s, card);
   }
   score_return(load_sequence(data, "tiger1"), load_sequence(data, "bag"), card);
-  for (const trial& way : trials) {
-    const std::string figure = "mean: centre in the true box, from a " + way.name;
-    if (way.run == follow<from_box>) {
-      card.at_least(figure, mean(way.hit_rates), min_hit_rate);
-    } else {
-      scorecard::note(figure, mean(way.hit_rates));
-    }
-  }
+  for (const trial& way : trials) score_mean(way, card);
   scorecard::note("mean: ms per frame", mean(times));
   if (with_peer) scorecard::note("speed-up over KCF", mean(peer_times) / mean(times));
   return card.exit_code();

@@ -6,6 +6,21 @@ namespace kob::object_tracking {
 namespace {
 
 constexpr int tile = 16;  // pixels; a window that creeps along should not sample a sliver each time
+constexpr int cache_line = 64;  // bytes
+
+// A new frame is not in the cache, and its rows are read too briefly and too far apart for a
+// processor to foresee the next. Asking for all of them first lets the waits overlap.
+template <int Bytes>
+void fetch_and_sample(plane<uint8_t> dst, plane<const uint8_t> src, const kob_rect& area,
+                      int64_t step_x, int64_t step_y) {
+  const int64_t begin = (area.left * step_x >> resample_fraction_bits) * Bytes;
+  const int64_t end = (area.right * step_x >> resample_fraction_bits) * Bytes;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const uint8_t* row = src.row(static_cast<int>(y * step_y >> resample_fraction_bits));
+    for (int64_t x = begin; x < end; x += cache_line) __builtin_prefetch(row + x);
+  }
+  sample_nearest<Bytes>(dst, src, area, step_x, step_y);
+}
 
 }  // namespace
 
@@ -48,14 +63,15 @@ void scaled_frame::sample(const kob_rect& area) {
   const plane<uint8_t> dst = {.data = bytes_.data(), .stride = view_.stride};
   const plane<const uint8_t> src = {.data = source_.pixels, .stride = source_.stride};
   if (!is_nv12()) {
-    sample_nearest<4>(dst, src, {area.left / 2, area.top, area.right / 2, area.bottom}, step_x,
-                      step_y);
+    fetch_and_sample<4>(dst, src, {area.left / 2, area.top, area.right / 2, area.bottom}, step_x,
+                        step_y);
     return;
   }
-  sample_nearest<1>(dst, src, area, step_x, step_y);
-  sample_nearest<2>({.data = dst.row(height()), .stride = dst.stride},
-                    {.data = source_.chroma, .stride = src.stride},
-                    {area.left / 2, area.top / 2, area.right / 2, area.bottom / 2}, step_x, step_y);
+  fetch_and_sample<1>(dst, src, area, step_x, step_y);
+  fetch_and_sample<2>({.data = dst.row(height()), .stride = dst.stride},
+                      {.data = source_.chroma, .stride = src.stride},
+                      {area.left / 2, area.top / 2, area.right / 2, area.bottom / 2}, step_x,
+                      step_y);
 }
 
 }  // namespace kob::object_tracking

@@ -28,9 +28,15 @@ alignas(levels) constexpr auto unit_matrix = [] {
 HWY_INLINE tally tally_of(uint8_t sample) { return hn::Load(d, &unit_matrix[sample & 0xF0]); }
 
 HWY_INLINE void add_up(tally counted, int weight, int32_t* counts) {
+  constexpr hn::CappedTag<int32_t, levels> d_wide;
+  constexpr hn::Rebind<uint8_t, decltype(d_wide)> d_narrow;
   std::array<uint8_t, levels> lanes;
   hn::StoreU(counted, d, lanes.data());
-  for (int level = 0; level < levels; ++level) counts[level] += weight * lanes[level];
+  for (size_t level = 0; level < levels; level += hn::Lanes(d_wide)) {
+    const auto more = hn::PromoteTo(d_wide, hn::LoadU(d_narrow, &lanes[level]));
+    const auto total = hn::LoadU(d_wide, counts + level) + more * hn::Set(d_wide, weight);
+    hn::StoreU(total, d_wide, counts + level);
+  }
 }
 
 // `tile` is a part of the chroma plane that serves few enough pixels to count them in a byte.

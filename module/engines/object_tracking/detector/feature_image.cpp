@@ -3,6 +3,8 @@
 namespace kob::object_tracking {
 namespace {
 
+constexpr size_t bins_per_cell = CHISTO_SIZE + TEXTUREHISTO_SIZE;
+
 void split_yuy2(const frame& img, plane<uint8_t> luma, plane<uint8_t> chroma) {
   for (int y = 0; y < luma.height; ++y) {
     const uint8_t* from = img.row(y);
@@ -57,10 +59,9 @@ void feature_image::calc_sod_feature(const otrecti& window, svm_vector_t& featur
   std::array<int32_t, FEATUREVECTOR_SIZE> counts{};
   for (int k = 0; k < NXGRID * NXGRID; ++k) {
     const otrecti cell = {window.x + k % NXGRID * cw, window.y + k / NXGRID * ch, cw, ch};
-    int32_t* bins = &counts[k * (CHISTO_SIZE + TEXTUREHISTO_SIZE)];
-    count_colours(cell, bins);
-    get_ecslbp_histogram(cell, bins + CHISTO_SIZE);
+    count_colours(cell, &counts[k * bins_per_cell]);
   }
+  get_ecslbp_histogram({window.x, window.y, cw, ch}, &counts[CHISTO_SIZE]);
   const auto divisor = static_cast<float>(2 * cw * ch);
   std::ranges::transform(counts, feature.begin(),
                          [&](int32_t count) { return static_cast<float>(count) / divisor; });
@@ -80,11 +81,16 @@ void feature_image::count_colours(const otrecti& area, int32_t* counts) const {
       block_height, counts);
 }
 
-void feature_image::get_ecslbp_histogram(const otrecti& area, int32_t* counts) const {
-  const plane<const uint8_t> codes =
-      ecslbp_.view().cropped({area.x, area.y, area.right(), area.bottom()});
-  for (int y = 0; y < codes.height; ++y) {
-    for (const uint8_t code : std::span(codes.row(y), codes.width)) ++counts[code];
+// Neighbours often share a code, and would each wait for its counter. So the cells take turns.
+void feature_image::get_ecslbp_histogram(const otrecti& first_cell, int32_t* counts) const {
+  const auto [left, top, cw, ch] = first_cell;
+  const plane<const uint8_t> codes = ecslbp_.view();
+  for (int y = top; y < top + ch; ++y) {
+    for (int x = left; x < left + cw; ++x) {
+      for (int k = 0; k < NXGRID * NXGRID; ++k) {
+        ++counts[k * bins_per_cell + codes.row(y + k / NXGRID * ch)[x + k % NXGRID * cw]];
+      }
+    }
   }
 }
 

@@ -38,7 +38,7 @@ class feature_image {
  private:
   [[nodiscard]] bool allocate(frame_format format, int width, int height);
   void count_colours(const otrecti& area, int32_t* counts) const;
-  void get_ecslbp_histogram(const otrecti& area, int32_t* counts) const;
+  void get_ecslbp_histogram(const otrecti& first_cell, int32_t* counts) const;
 
   frame_format format_ = frame_format::nv12;
   plane_buffer<uint8_t> luma_;
