@@ -90,8 +90,7 @@ KOB_API void kob_face_detection_destroy(kob_face_detection* handle);
 /**
  * Followed faces that the new limits exclude are dropped; the others keep their ids.
  * @return kob_success; kob_err_invalid_argument for NULL or a value out of range, with nothing
- *         changed; kob_err_general for what is not a handle, or when memory ran out for the new
- *         poses, which are then left out until the call is repeated.
+ *         changed; kob_err_general for what is not a handle.
  */
 KOB_API kob_err kob_face_detection_set_parameters(kob_face_detection* handle,
                                                   const kob_face_detection_parameters* parameters);
