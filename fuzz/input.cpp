@@ -1,6 +1,7 @@
 #include "fuzz/input.h"
 
 #include "image/resample.h"
+#include "tests/support/simd_level.h"
 
 namespace kob::fuzz {
 namespace {
@@ -24,6 +25,10 @@ test::picture view_of_portrait(const kob_rect& view, int width, int height, kob_
 }
 
 }  // namespace
+
+input::input(const uint8_t* data, size_t size) : bytes_(data, size) {
+  test::cap_simd_level(static_cast<test::simd_level>(size % 3));
+}
 
 int32_t input::around(int32_t low, int32_t high) {
   if (!one_in(16)) return between(low, high);

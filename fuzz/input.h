@@ -10,7 +10,8 @@ namespace kob::fuzz {
 
 class input {
  public:
-  input(const uint8_t* data, size_t size) : bytes_(data, size) {}
+  // The size also chooses the SIMD level that the kernels run at.
+  input(const uint8_t* data, size_t size);
 
   // An exhausted input gives the lowest value of each range, and false.
   bool exhausted() { return bytes_.remaining_bytes() == 0; }
