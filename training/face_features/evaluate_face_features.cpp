@@ -28,6 +28,28 @@ annotated_face framed(const annotated_face& face, double degrees) {
   return transformed(face, turn + cv::Matx23d(0, 0, shift.x, 0, 0, shift.y), {side, side});
 }
 
+// Left and right exchanged; with (0, 0) at the centre of the top-left pixel, x becomes
+// width - 1 - x.
+annotated_face mirrored(const annotated_face& face) {
+  const auto last = static_cast<float>(face.pixels.cols - 1);
+  return transformed(face, cv::Matx23f(-1, 0, last, 0, 1, 0), face.pixels.size());
+}
+
+// The face made smaller by averaging, as a camera would see it from farther away.
+annotated_face shrunk(const annotated_face& face, float eye_distance) {
+  const float scale = eye_distance / distance(face.eyes);
+  annotated_face small = face;
+  cv::resize(face.pixels, small.pixels, {}, scale, scale, cv::INTER_AREA);
+  // The resize maps with `scale` itself, not with the ratio of the rounded sizes.
+  const auto moved = [&](twin points) {
+    for (cv::Point2f& p : points) p = (p + cv::Point2f(0.5, 0.5)) * scale - cv::Point2f(0.5, 0.5);
+    return points;
+  };
+  small.eyes = moved(face.eyes);
+  if (face.mouth_corners) small.mouth_corners = moved(*face.mouth_corners);
+  return small;
+}
+
 struct located_face {
   kob_eye_detection_result eyes;
   kob_point mouth;
@@ -81,6 +103,10 @@ struct point_figures {
   mean eye_error;
   mean eyes_clear;
   mean mouth_near;
+  // Signed, in pixels of the picture: found x minus true x.
+  mean left_eye_dx;
+  mean right_eye_dx;
+  mean mouth_dx;
 };
 
 point_figures score_points(const face_list& faces, int roll, int rotation) {
@@ -94,26 +120,84 @@ point_figures score_points(const face_list& faces, int roll, int rotation) {
     if (!found) continue;
     const float left = error_of(found->eyes.left_eye, face.eyes[0], face);
     const float right = error_of(found->eyes.right_eye, face.eyes[1], face);
+    const cv::Point2f mouth = middle(*face.mouth_corners);
     figures.eyes_near.add(std::max(left, right) <= 0.10);
     figures.eye_error.add((left + right) / 2);
     figures.eyes_clear.add(found->eyes.confidence > doubtful);
-    figures.mouth_near.add(error_of(found->mouth, middle(*face.mouth_corners), face) <= 0.15);
+    figures.mouth_near.add(error_of(found->mouth, mouth, face) <= 0.15);
+    figures.left_eye_dx.add(found->eyes.left_eye.x - face.eyes[0].x);
+    figures.right_eye_dx.add(found->eyes.right_eye.x - face.eyes[1].x);
+    figures.mouth_dx.add(found->mouth.x - mouth.x);
   }
   return figures;
 }
 
+// The faces as they are and mirrored, which weighs the left and the right side alike. A bias of
+// the labels changes sign with the mirror and one of the detectors does not, so the mean of the
+// signed errors over both is the detectors' own.
+class both_ways {
+ public:
+  both_ways(const face_list& faces, int roll, int rotation, auto change)
+      : as_they_are_(score_points(changed(faces, change, false), roll, rotation)),
+        mirrored_(score_points(changed(faces, change, true), roll, rotation)) {}
+
+  double operator[](mean point_figures::*figure) const {
+    return ((as_they_are_.*figure).value() + (mirrored_.*figure).value()) / 2;
+  }
+
+ private:
+  // `change(face, i)` makes the face that the i-th one stands for.
+  static face_list changed(const face_list& faces, auto change, bool mirror) {
+    face_list result;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      result.push_back(change(mirror ? mirrored(faces[i]) : faces[i], i));
+    }
+    return result;
+  }
+
+  point_figures as_they_are_;
+  point_figures mirrored_;
+};
+
 void report_points(const face_list& faces, scorecard& card) {
-  const point_figures upright = score_points(faces, 0, 0);
-  scorecard::note("faces that get a box", upright.boxed.value());
-  card.at_least("both eyes within 0.10 eye distances", upright.eyes_near.value(), 0.90);
-  scorecard::note("mean error of an eye", upright.eye_error.value());
-  scorecard::note("eyes with a confidence above 440", upright.eyes_clear.value());
-  card.at_least("mouth within 0.15 eye distances", upright.mouth_near.value(), 0.90);
+  const auto unchanged = [](const annotated_face& face, size_t) { return face; };
+  const both_ways upright(faces, 0, 0, unchanged);
+  scorecard::note("faces that get a box", upright[&point_figures::boxed]);
+  card.at_least("both eyes within 0.10 eye distances", upright[&point_figures::eyes_near], 0.90);
+  scorecard::note("mean error of an eye", upright[&point_figures::eye_error]);
+  scorecard::note("eyes with a confidence above 440", upright[&point_figures::eyes_clear]);
+  card.at_least("mouth within 0.15 eye distances", upright[&point_figures::mouth_near], 0.90);
+  // Rounding down in the detector, and its shortened warp, put most of this there; a model cannot
+  // take it back, since what it moves one way its mirrored twin moves the other.
+  const double own_bias[] = {upright[&point_figures::left_eye_dx],
+                             upright[&point_figures::right_eye_dx],
+                             upright[&point_figures::mouth_dx]};
+  scorecard::note("own sideways bias in pixels: left eye", own_bias[0]);
+  scorecard::note("own sideways bias in pixels: right eye", own_bias[1]);
+  scorecard::note("own sideways bias in pixels: mouth", own_bias[2]);
+  double largest = 0;
+  for (const double bias : own_bias) largest = std::max(largest, std::abs(bias));
+  card.at_most("largest own sideways bias, pixels", largest, 1.2);
+
+  // Eye distances from 14 to 30 pixels, evenly in their logarithm.
+  const both_ways small(faces, 0, 0, [&](const annotated_face& face, size_t i) {
+    return shrunk(face, 14 * std::pow(30 / 14., (i + 0.5) / faces.size()));
+  });
+  scorecard::note("eye distances under 30: faces that get a box", small[&point_figures::boxed]);
+  scorecard::note("eye distances under 30: both eyes within 0.10",
+                  small[&point_figures::eyes_near]);
+  scorecard::note("eye distances under 30: mouth within 0.15", small[&point_figures::mouth_near]);
+  scorecard::note("eye distances under 30: own sideways bias in pixels, left eye",
+                  small[&point_figures::left_eye_dx]);
+  scorecard::note("eye distances under 30: own sideways bias in pixels, right eye",
+                  small[&point_figures::right_eye_dx]);
+  scorecard::note("eye distances under 30: own sideways bias in pixels, mouth",
+                  small[&point_figures::mouth_dx]);
 
   const auto report_turned = [&](const std::string& name, int roll, int rotation) {
-    const point_figures turned = score_points(faces, roll, rotation);
-    scorecard::note(name + ": both eyes within 0.10", turned.eyes_near.value());
-    scorecard::note(name + ": mouth within 0.15", turned.mouth_near.value());
+    const both_ways turned(faces, roll, rotation, unchanged);
+    scorecard::note(name + ": both eyes within 0.10", turned[&point_figures::eyes_near]);
+    scorecard::note(name + ": mouth within 0.15", turned[&point_figures::mouth_near]);
   };
   report_turned("rolled by 30 degrees", 30, 0);
   report_turned("rotation 90", 0, 90);

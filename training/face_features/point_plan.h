@@ -28,7 +28,8 @@ struct point_plan {
   face_features::point_layout layout;
   std::vector<stage_plan> stages;
   // The detector rounds its means down, and its shortened warp looks a little low. Teaching it a
-  // point this many pixels lower makes up for both. Sideways the mirrored model rules that out.
+  // point this many pixels lower makes up for both. Sideways the mirrored model rules that out:
+  // what this model learns to move one way, its twin moves the other.
   float teaching_offset;
   float centring_weight;  // of the error of the hits' mean, beside the loss of each window
   std::optional<twin> (*truth)(const annotated_face&);
