@@ -107,6 +107,9 @@ struct point_figures {
   mean left_eye_dx;
   mean right_eye_dx;
   mean mouth_dx;
+  // Likewise in y, where the mirror cannot tell the labels' bias from the detectors'.
+  mean eyes_dy;
+  mean mouth_dy;
 };
 
 point_figures score_points(const face_list& faces, int roll, int rotation) {
@@ -128,6 +131,9 @@ point_figures score_points(const face_list& faces, int roll, int rotation) {
     figures.left_eye_dx.add(found->eyes.left_eye.x - face.eyes[0].x);
     figures.right_eye_dx.add(found->eyes.right_eye.x - face.eyes[1].x);
     figures.mouth_dx.add(found->mouth.x - mouth.x);
+    figures.eyes_dy.add((found->eyes.left_eye.y + found->eyes.right_eye.y) / 2. -
+                        middle(face.eyes).y);
+    figures.mouth_dy.add(found->mouth.y - mouth.y);
   }
   return figures;
 }
@@ -178,6 +184,8 @@ void report_points(const face_list& faces, scorecard& card) {
   double largest = 0;
   for (const double bias : own_bias) largest = std::max(largest, std::abs(bias));
   card.at_most("largest own sideways bias, pixels", largest, 1.2);
+  scorecard::note("mean error in y in pixels: eyes", upright[&point_figures::eyes_dy]);
+  scorecard::note("mean error in y in pixels: mouth", upright[&point_figures::mouth_dy]);
 
   // Eye distances from 14 to 30 pixels, evenly in their logarithm.
   const both_ways small(faces, 0, 0, [&](const annotated_face& face, size_t i) {
