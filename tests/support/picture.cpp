@@ -91,6 +91,13 @@ void picture::paste(const picture& other, int left, int top) {
   }
 }
 
+void picture::resize_buffer(int32_t size) {
+  bytes_.resize(size);
+  bytes_.shrink_to_fit();  // so that a sanitizer sees a step past the new end
+  image_.data = bytes_.data();
+  image_.size = size;
+}
+
 void picture::save_png(const std::string& path) const {
   const picture rgba = converted(kob_image_format_rgba32);
   if (!stbi_write_png(path.c_str(), rgba->width, rgba->height, 4, rgba->data, rgba->stride)) {

@@ -38,6 +38,9 @@ class picture {
   picture cropped(const kob_rect& area) const;
   void paste(const picture& other, int left, int top);
 
+  // Cuts the buffer, or extends it with zeros, to `size` bytes, which the record then claims.
+  void resize_buffer(int32_t size);
+
   void save_png(const std::string& path) const;
 
   kob_image* get() { return &image_; }

@@ -89,6 +89,10 @@ KOB_API kob_err kob_skin_smoothing_get_parameters(const kob_skin_smoothing* hand
  * rounded down to even, the whole image's too, except that the one rectangle
  * {0, 0, width − 1, height − 1} stands for every pixel of an rgba32 image.
  *
+ * An nv12 image of odd height may give its last row chroma of its own, in one more row after the
+ * height / 2 of the layout. It counts only where `size` is above 0: it is read where `size` holds
+ * it whole, and copied into the result as far as `size` reaches.
+ *
  * At strength 0 an image of any format and size is copied, all `size` bytes of it.
  *
  * @return kob_success; kob_err_invalid_argument for NULL, `rois` that do not go with `num_rois`, a
