@@ -109,8 +109,8 @@ KOB_API kob_err kob_face_detection_reset(kob_face_detection* handle);
 
 /**
  * Searches a still image for every pose. A stream on the same handle is not disturbed. The memory
- * that the search works in, at most about 3.5 bytes a pixel (with a small `min_face_ratio`), is freed
- * before it returns.
+ * that the search works in, at most about 3.5 bytes a pixel when `min_face_ratio` is small, is
+ * freed before it returns.
  * @param image Of any format; its `size` must be given. It is only read, during the call.
  * @param result The caller's array of `max_result` records, untouched by a failure.
  * @param max_result 1 to the parameter `max_num_faces`.
