@@ -57,14 +57,13 @@ kob_err face_detector::detect(const job_list& jobs, const kob_image& image, face
   return detect(jobs, image, kept_memory_, faces);
 }
 
-kob_err face_detector::detect_once(const job_list& jobs, const kob_image& image,
-                                   face_list& faces) {
+kob_err face_detector::detect_once(const job_list& jobs, const kob_image& image, face_list& faces) {
   working_memory memory;
   return detect(jobs, image, memory, faces);
 }
 
-kob_err face_detector::detect(const job_list& jobs, const kob_image& image,
-                              working_memory& memory, face_list& faces) {
+kob_err face_detector::detect(const job_list& jobs, const kob_image& image, working_memory& memory,
+                              face_list& faces) {
   faces.clear();
   if (jobs.empty()) return kob_success;
 
