@@ -108,7 +108,9 @@ KOB_API kob_err kob_face_detection_get_parameters(kob_face_detection* handle,
 KOB_API kob_err kob_face_detection_reset(kob_face_detection* handle);
 
 /**
- * Searches a still image for every pose. A stream on the same handle is not disturbed.
+ * Searches a still image for every pose. A stream on the same handle is not disturbed. The memory
+ * that the search works in, at most about 3.5 bytes a pixel when `min_face_ratio` is small, is
+ * freed before it returns.
  * @param image Of any format; its `size` must be given. It is only read, during the call.
  * @param result The caller's array of `max_result` records, untouched by a failure.
  * @param max_result 1 to the parameter `max_num_faces`.
@@ -125,7 +127,8 @@ KOB_API int32_t kob_face_detection_run_in_image(kob_face_detection* handle, cons
  * Follows the known faces into the next frame of a stream and smooths their boxes. While they are
  * fewer than `max_result`, it also searches for this frame's share of the poses, so a new face may
  * take `num_rollover_frames` frames to appear. Angles and confidence are those of a face's last
- * detection. A frame of another size or rotation starts a new stream.
+ * detection. A frame of another size or rotation starts a new stream. The memory that a frame's
+ * search works in is kept for the next frame.
  * @return As kob_face_detection_run_in_image(), whose arguments it takes; kob_err_general too when
  *         memory ran out for a new face.
  */
