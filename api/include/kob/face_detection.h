@@ -59,7 +59,12 @@ typedef struct kob_face_detection_result {
   kob_rect rect;
   /** 50 to 100. A clear face gets about 70, and a false alarm seldom more than 60. */
   int32_t confidence;
-  /** The roll: -179 to 180 degrees clockwise, relative to the image's `rotation`. */
+  /**
+   * The roll: -179 to 180 degrees clockwise, relative to the image's `rotation`. A face seen at
+   * several rolls gets the whole degree nearest their mean direction, each roll counting as often
+   * as it was seen; where they cancel out, as upright and upside down equally often, the roll of
+   * its surest sighting.
+   */
   int32_t rip_angle;
   /**
    * The turn of the head: 0 is frontal, **90 looks to the image's right** and -90 to its left,
