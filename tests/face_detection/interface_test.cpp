@@ -125,7 +125,7 @@ TEST_F(FaceDetection, AnglesAreRelativeToTheRotationOfTheImage) {
   }
 }
 
-TEST_F(FaceDetection, GivesTheSameFacesForEveryFormatAndTarget) {
+TEST_F(FaceDetection, GivesFacesOfOnePinnedChecksumForEveryFormat) {
   picture scene = picture::photo("astronaut").resized(256, 256).cropped({0, 0, 256, 128});
   scene.paste(picture::photo("grace_hopper").resized(102, 120), 154, 0);
   for (kob_image_format format = 0; format <= kob_image_format_nv21; ++format) {

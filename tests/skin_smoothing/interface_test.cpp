@@ -49,7 +49,7 @@ picture smoothed(kob_skin_smoothing* smoother, const picture& input) {
   return result;
 }
 
-TEST(SkinSmoothing, SmoothsAForeheadAndKeepsAnEyeAndTheHelmet) {
+TEST(SkinSmoothing, SmoothsAForeheadKeepsAnEyeAndTheHelmetAndItsPinnedChecksums) {
   const auto smoother = KOB_HANDLE(skin_smoothing);
   ASSERT_EQ(set_strength(smoother.get(), 8), kob_success);
   for (const auto& [format, pinned] : {std::pair{nv12, 0x314f7259u}, {rgba, 0x4a66d7c7u}}) {
