@@ -164,8 +164,8 @@ double fit_ellipses(const std::vector<luma_class>& classes, lumbo_tables_t& tabl
   double error = 0;
   for (size_t i = 0; i < classes.size(); ++i) {
     tables.lumbo_table_3[i] = first_guess(classes[i]);
-    error += fit_ellipse(tables.lumbo_table_2, tables.lumbo_table_3[i], classes[i])
-                 .value_or(INFINITY);
+    error +=
+        fit_ellipse(tables.lumbo_table_2, tables.lumbo_table_3[i], classes[i]).value_or(INFINITY);
   }
   return error;
 }
