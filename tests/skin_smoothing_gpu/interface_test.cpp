@@ -34,6 +34,16 @@ TEST(GpuSmoothingOnTheRealRuntime, SmoothsAFaceAsTheCpuDoesAndLeavesTheRest) {
   }
 }
 
+TEST_F(GpuSmoothing, LeavesGrayOfEveryLevelAlone) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const kob_skin_smoothing_parameters strongest = {smoother->max_strength};
+  ASSERT_EQ(kob_skin_smoothing_set_parameters(smoother.get(), &strongest), kob_success);
+  for (const kob_image_format format : {nv12, rgba32}) {
+    const picture gray = picture::textured_gray(512, 96, format);
+    EXPECT_EQ(differing_bytes(smoothed_by(*smoother, gray), gray), 0u) << format;
+  }
+}
+
 TEST_F(GpuSmoothing, IgnoresRegionsAndAlphaAndWorksInPlace) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   picture image = face(rgba32, 67, 45, 4);

@@ -1,7 +1,8 @@
 /**
  * @file
  * Skin smoothing for photos and preview frames. Skin is found by its colour and smoothed by a
- * filter that stops at edges, so that eyes, lips and hair stay sharp.
+ * filter that stops at edges, so that eyes, lips and hair stay sharp. Gray of any level is never
+ * taken for skin: gray walls, concrete and gray hair away from skin come back as they were.
  *
  * Each run stands alone. The handle keeps its work memory, about 6 bytes per pixel for nv12 and 10
  * for rgba32, from one run to the next.
