@@ -20,8 +20,8 @@ constexpr bool is_vertical(kob_panorama_direction direction) {
   return direction == PANO_DIR_DOWN || direction == PANO_DIR_UP;
 }
 
-// How far a frame, or the camera's motion, lies on from the last frame along the sweep, in pixels of
-// the frames. Negative when it went back.
+// How far a frame, or the camera's motion, lies on from the last frame along the sweep, in pixels
+// of the frames. Negative when it went back.
 constexpr int64_t step_along(kob_point offset, kob_panorama_direction direction) {
   const int64_t along = is_vertical(direction) ? offset.y : offset.x;
   return direction == PANO_DIR_LEFT || direction == PANO_DIR_UP ? -along : along;

@@ -22,9 +22,10 @@ double projected_step(int width, int64_t step) {
 
 constexpr engine_traits gpu_traits = {
     // Detection hands over steps from 2 % short of the overlap's up to one preview's motion beyond,
-    // which the manual asks to keep under 4 %. From 60 to 85 % all of them project into the columns
-    // that the core searches.
-    .overlaps = {60, 85},
+    // which the manual asks to keep under 4 %. From 60 to 80 % those project at least 4 % of the
+    // width inside the columns that the core searches, which leaves room for the error of the
+    // motion that detection measured.
+    .overlaps = {60, 80},
     .reduce_preview = reduce_preview,
     .takes_semi_planar_only = true,
     .reserving_clears_motion = true,

@@ -27,8 +27,8 @@ int best_candidate(const element_buffer& costs, int count) {
   return best;
 }
 
-// A cheapest candidate at either end that undercuts its neighbour may only be the nearest to a match
-// that lies beyond. Equal costs, as of plain frames, tell nothing.
+// A cheapest candidate at either end that undercuts its neighbour may only be the nearest to a
+// match that lies beyond. Equal costs, as of plain frames, tell nothing.
 bool is_inner_minimum(const element_buffer& costs, int count, int best) {
   if (count < 2 || (best > 0 && best < count - 1)) return true;
   const int neighbour = best == 0 ? 1 : count - 2;

@@ -75,8 +75,9 @@ class profile_aligner {
   pano_status create_scratch(element_buffer& made, int count) const;
   QdStatus run_vertical_profiler(QdTask& task, const profiled_frame& frame, int first_column,
                                  int columns, const element_buffer& profile) const;
-  pano_status run_1d_alignment(const alignment_axis& along, int extent, const element_buffer& previous,
-                               const element_buffer& current, int32_t& shift) const;
+  pano_status run_1d_alignment(const alignment_axis& along, int extent,
+                               const element_buffer& previous, const element_buffer& current,
+                               int32_t& shift) const;
 
   const gpu_context& gpu_;
   QdDevice& device_;
