@@ -136,7 +136,9 @@ pano_status profile_aligner::run_1d_alignment(const alignment_axis& along, int e
                      range.skip));
   KOB_PASS(gpu_.run(*align_kernel_, grid));
   const int best = best_candidate(costs, range.count);
-  if (!is_inner_minimum(costs, range.count, best)) return status::out_of_bound;
+  if (!along.ends_trusted && !is_inner_minimum(costs, range.count, best)) {
+    return status::out_of_bound;
+  }
   shift = range.start + best * range.skip - anchor;
   return status::ok;
 }

@@ -47,15 +47,18 @@ struct alignment_axis {
   float anchor;
   float low;
   float high;
+  bool ends_trusted;  // whether a match at the first or last place may be taken as it is
 
   candidate_range candidates(int extent) const {
     return candidates_between(share_of(extent, low), share_of(extent, high));
   }
 };
 
-// 15 to 55 % of the width across, and within 10 % of the height.
-inline constexpr alignment_axis horizontal_alignment = {"horizontal", 0, 0.15f, 0.55f};
-inline constexpr alignment_axis vertical_alignment = {"vertical", 0.3f, 0.2f, 0.4f};
+// 15 to 55 % of the width across, and within 10 % of the height. Detection chooses the step well
+// inside its places, so a match at their end means that the frame lies beyond. A hand held camera
+// strays to the side by as much as it does, and a match at the end of those places is its own.
+inline constexpr alignment_axis horizontal_alignment = {"horizontal", 0, 0.15f, 0.55f, false};
+inline constexpr alignment_axis vertical_alignment = {"vertical", 0.3f, 0.2f, 0.4f, true};
 
 class profile_aligner {
  public:
@@ -67,7 +70,7 @@ class profile_aligner {
   QdStatus run_horizontal_profiler(const profiled_frame& frame) const;
 
   // Where `current` lies in `previous`, within the candidates of the two axes. Both have their
-  // column profiles. out_of_bound when the frame may lie beyond.
+  // column profiles. out_of_bound when it may lie beyond the places across.
   pano_status align(const profiled_frame& previous, const profiled_frame& current,
                     kob_point& offset) const;
 
