@@ -54,8 +54,9 @@ void update_public_info(kob_panorama_internal_t& self, const kob_config& config)
   const panorama_param_t param = self.panorama->get_parameters();
   self.max_num_images = param.max_num_images;
   self.default_overlap_percent = param.overlap_percent;
-  self.min_overlap_percent = param.overlap_percent - overlap_latitude;
-  self.max_overlap_percent = param.overlap_percent + overlap_latitude;
+  const overlap_range joined = self.panorama->overlap_limits();
+  self.min_overlap_percent = std::max(param.overlap_percent - overlap_latitude, joined.min_percent);
+  self.max_overlap_percent = std::min(param.overlap_percent + overlap_latitude, joined.max_percent);
 }
 
 }  // namespace

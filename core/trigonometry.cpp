@@ -1,5 +1,6 @@
 #include "core/trigonometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <numbers>
@@ -28,6 +29,15 @@ constexpr quarter_wave cosines = [] {
   return table;
 }();
 
+// Q30, rounded: a sum of many of these keeps its direction to a small part of a degree.
+constexpr quarter_wave fine_cosines = [] {
+  quarter_wave table{};
+  for (int k = 0; k <= 90; ++k) {
+    table[k] = static_cast<int32_t>((int64_t{1} << 30) * taylor_cosine(k) + 0.5);
+  }
+  return table;
+}();
+
 // Q10, rounded.
 constexpr quarter_wave tangents = [] {
   quarter_wave table{};
@@ -53,15 +63,21 @@ int32_t degrees_of_tangent(int64_t tangent) {
   return probe;
 }
 
-}  // namespace
-
-int32_t cos_degree(int32_t angle) {
+int32_t cosine_from(const quarter_wave& table, int32_t angle) {
   const int32_t a = reduce_degree(angle);
   const int32_t from_zero = a <= 180 ? a : 360 - a;
-  return from_zero <= 90 ? cosines[from_zero] : -cosines[180 - from_zero];
+  return from_zero <= 90 ? table[from_zero] : -table[180 - from_zero];
 }
 
-int32_t sin_degree(int32_t angle) { return cos_degree(reduce_degree(angle) - 90); }
+int32_t sine_from(const quarter_wave& table, int32_t angle) {
+  return cosine_from(table, reduce_degree(angle) - 90);
+}
+
+}  // namespace
+
+int32_t cos_degree(int32_t angle) { return cosine_from(cosines, angle); }
+
+int32_t sin_degree(int32_t angle) { return sine_from(cosines, angle); }
 
 int32_t atan2_degree(int64_t y, int64_t x) {
   constexpr int64_t steepest_slope = 58;  // just above tan 89°
@@ -69,6 +85,41 @@ int32_t atan2_degree(int64_t y, int64_t x) {
   if (x == 0 || std::abs(y) > steepest_slope * std::abs(x)) return sign * 90;
   const int32_t k = degrees_of_tangent(std::abs(y) * 1024 / std::abs(x));
   return sign * (x > 0 ? k : 180 - k);
+}
+
+void direction_sum::add(int32_t degrees, int64_t weight) {
+  x_ += weight * cosine_from(fine_cosines, degrees);
+  y_ += weight * sine_from(fine_cosines, degrees);
+}
+
+direction_sum& direction_sum::operator+=(const direction_sum& other) {
+  x_ += other.x_;
+  y_ += other.y_;
+  return *this;
+}
+
+std::optional<int32_t> direction_sum::nearest_degree() const {
+  if (x_ == 0 && y_ == 0) return std::nullopt;
+  // Below 2^31, a dot product with a Q30 vector fits in 64 bits. The direction moves by less than
+  // 2^-30 radians.
+  int64_t x = x_;
+  int64_t y = y_;
+  while (std::max(std::abs(x), std::abs(y)) >= int64_t{1} << 31) {
+    x >>= 1;
+    y >>= 1;
+  }
+  // The nearest degree lies closest along the direction.
+  const auto closeness = [x, y](int32_t degrees) {
+    return x * cosine_from(fine_cosines, degrees) + y * sine_from(fine_cosines, degrees);
+  };
+  // The arctangent is within a degree, and a twentieth more for its truncated tangent, so the
+  // nearest degree is the arctangent or one of its neighbours.
+  const int32_t guess = atan2_degree(y, x);
+  int32_t nearest = guess - 1;
+  for (const int32_t degrees : {guess, guess + 1}) {
+    if (closeness(degrees) > closeness(nearest)) nearest = degrees;
+  }
+  return reduce_degree(nearest);
 }
 
 }  // namespace kob

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/trigonometry.h"
 
@@ -36,6 +40,58 @@ TEST(Trigonometry, ArctangentIsTheLastProbedDegree) {
                           {522, 1024, 27},
                           {1 << 30, 1 << 30, 45}};
   for (const auto& [y, x, angle] : cases) EXPECT_EQ(atan2_degree(y, x), angle) << y << ", " << x;
+}
+
+// The whole degree nearest the circular mean of {degrees, weight} pairs, 0..359, unless it lies
+// within a millionth of a degree of halfway.
+std::optional<int32_t> nearest_mean_degree(std::span<const std::pair<int, int64_t>> members) {
+  const double radians_per_degree = std::acos(-1) / 180;
+  double x = 0;
+  double y = 0;
+  for (const auto& [degrees, weight] : members) {
+    x += static_cast<double>(weight) * std::cos(degrees * radians_per_degree);
+    y += static_cast<double>(weight) * std::sin(degrees * radians_per_degree);
+  }
+  const double mean = std::atan2(y, x) / radians_per_degree;
+  if (std::abs(std::abs(mean - std::floor(mean)) - 0.5) < 1e-6) return std::nullopt;
+  return reduce_degree(std::lround(mean));
+}
+
+direction_sum sum_of(std::span<const std::pair<int, int64_t>> members) {
+  direction_sum sum;
+  for (const auto& [degrees, weight] : members) sum.add(degrees, weight);
+  return sum;
+}
+
+TEST(Trigonometry, DirectionsAverageToTheNearestDegree) {
+  for (int a = -360; a < 360; ++a) {
+    for (const int apart : {1, 2, 29, 30, 60, 90, 150, 179}) {
+      for (const int64_t weight :
+           {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{7}, int64_t{1} << 31}) {
+        const std::pair<int, int64_t> members[] = {{a, 1}, {a + apart, weight}};
+        const auto expected = nearest_mean_degree(members);
+        if (expected) {
+          EXPECT_EQ(sum_of(members).nearest_degree(), expected) << a << " " << apart;
+        }
+      }
+    }
+  }
+  // In pieces, or with a weight larger than 2^31 and one that is tiny beside it.
+  direction_sum pieces;
+  pieces.add(350, 2);
+  pieces += sum_of(std::array{std::pair<int, int64_t>{20, 1}});
+  EXPECT_EQ(pieces.nearest_degree(), 0);
+  const std::pair<int, int64_t> lopsided[] = {{90, 1}, {180, 3'000'000'000}};
+  EXPECT_EQ(sum_of(lopsided).nearest_degree(), 180);
+}
+
+TEST(Trigonometry, BalancedDirectionsHaveNoMean) {
+  using members = std::vector<std::pair<int, int64_t>>;
+  for (const members& balanced : {members{}, members{{0, 1}, {180, 1}}, members{{-90, 5}, {90, 5}},
+                                  members{{0, 2}, {120, 2}, {240, 2}},
+                                  members{{30, 1}, {150, 1}, {-90, 1}, {45, 3}, {225, 3}}}) {
+    EXPECT_EQ(sum_of(balanced).nearest_degree(), std::nullopt) << balanced.size();
+  }
 }
 
 TEST(Geometry, DistancesAreNearIntegersAndNeverZero) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -124,7 +125,7 @@ TEST_F(FaceDetection, AnglesAreRelativeToTheRotationOfTheImage) {
   }
 }
 
-TEST_F(FaceDetection, GivesTheSameFacesForEveryFormatAndTarget) {
+TEST_F(FaceDetection, GivesFacesOfOnePinnedChecksumForEveryFormat) {
   picture scene = picture::photo("astronaut").resized(256, 256).cropped({0, 0, 256, 128});
   scene.paste(picture::photo("grace_hopper").resized(102, 120), 154, 0);
   for (kob_image_format format = 0; format <= kob_image_format_nv21; ++format) {
@@ -350,6 +351,32 @@ TEST(FaceDetectionMemory, StaysSmallAndSteadyOverAStream) {
   const size_t first = bytes_after_a_round();
   EXPECT_EQ(bytes_after_a_round(), first);
   EXPECT_LT(heap.peak_bytes(), 12'000'000u);
+}
+
+// A stream keeps its working memory from frame to frame; a still brings its own and frees it.
+TEST(FaceDetectionMemory, AStillKeepsNoneAndLeavesTheStreamItsOwn) {
+  const picture frame = picture::photo("astronaut").resized(640, 480).converted(gray);
+  const picture still = picture::photo("astronaut").resized(4000, 3000).converted(gray);
+  test::heap_monitor heap;
+  const auto fd = KOB_HANDLE(face_detection);
+  const parameters small_faces = {32, 0.01f, 0, 0, 30};
+  ASSERT_EQ(kob_face_detection_set_parameters(fd.get(), &small_faces), kob_success);
+  // With room for more faces than the frame holds, every frame runs the detector.
+  std::array<face, 4> result;
+  const auto run = [&](auto function, const picture& image) {
+    return function(fd.get(), image.get(), result.data(), result.size());
+  };
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(run(kob_face_detection_run_in_preview, frame), 1);
+  const size_t streaming = heap.live_bytes();
+
+  EXPECT_GE(run(kob_face_detection_run_in_image, still), 1);
+  EXPECT_GT(heap.peak_bytes(), streaming + 36'000'000);
+  EXPECT_EQ(heap.live_bytes(), streaming);
+
+  const int allocations = heap.allocations();
+  EXPECT_EQ(run(kob_face_detection_run_in_preview, frame), 1);
+  EXPECT_EQ(heap.allocations(), allocations);
+  EXPECT_EQ(heap.live_bytes(), streaming);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(Points, OfAnUpsideDownFacePassOnBothSidesOfTheSeam) {
   for (const int rip_angle : {175, 180, -175, -180, 540}) expect_found(face, rip_angle);
 }
 
-TEST_F(Points, AreTheSameOnEveryTarget) {
+TEST_F(Points, KeepTheirPinnedChecksum) {
   std::vector<findings> all;
   for (int i = 0; i < 40; ++i) {
     all.push_back(find(admiral().gray, {130 + 2 * i, 90 + i, 300 + 3 * i, 260 + 2 * i}, i - 20));

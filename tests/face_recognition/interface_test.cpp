@@ -107,7 +107,7 @@ TEST_F(FaceRecognition, NamesAnEnrolledFaceInAnotherPictureAndNoOneElse) {
 }
 
 // A change of this checksum makes the face data that callers have stored worthless.
-TEST_F(FaceRecognition, FaceDataIsTheSameOnEveryTarget) {
+TEST_F(FaceRecognition, FaceDataKeepsItsPinnedChecksums) {
   run(astronaut().gray, {astronaut().box});
   EXPECT_EQ(checksum(data()), 568057577u);
   run(admiral().gray, {admiral().box}, -5);

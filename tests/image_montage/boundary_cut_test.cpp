@@ -112,6 +112,18 @@ TEST(BoundaryCut, TheTracePeelsSpursBack) {
                      "ooooo..."}));
 }
 
+// The scan drops every pixel before the first with three neighbours inside: here one with two.
+TEST(BoundaryCut, TheTraceStartsAtThreeNeighbours) {
+  EXPECT_EQ(traced({"#....",  //
+                    "####.",  //
+                    "####.",  //
+                    "####."}),
+            (drawing{".....",  //
+                     "oooo.",  //
+                     "o##o.",  //
+                     "oooo."}));
+}
+
 TEST(BoundaryCut, ATraceThatCannotStartOrCloseFails) {
   EXPECT_EQ(traced({"#..", ".#.", "..#"}), drawing{});
   EXPECT_EQ(traced({".###", "..##", "##..", "##.#"}), drawing{});  // a dead end at the start

@@ -124,7 +124,7 @@ TEST(Montage, TakesAnObjectOfOnePixelIntoTheCornerOfTheImage) {
   EXPECT_NEAR(*result.pixel(8, 8), 100, 2);
 }
 
-TEST(Montage, GivesTheSameBytesEverywhereAndAfterAnyEarlierRun) {
+TEST(Montage, KeepsItsPinnedChecksumsAfterAnyEarlierRun) {
   const picture portrait = picture::photo("astronaut");
   const auto handle = loaded(portrait, {{175, 70, 275, 185}, {60, 170, 400, 470}},
                              picture::photo("grace_hopper"), {{165, 110, 360, 330}});

@@ -96,7 +96,7 @@ TEST(ObjectTracking, GrowsWithTheObject) {
   EXPECT_GT(rect_width(last.box), first_width * 3 / 2);
 }
 
-TEST(ObjectTracking, GivesTheSameBoxesEverywhereAndLeavesRandAlone) {
+TEST(ObjectTracking, KeepsItsPinnedBoxChecksumAndLeavesRandAlone) {
   std::srand(7);
   const int first_draw = std::rand();
   std::srand(7);

@@ -51,7 +51,7 @@ std::vector<picture> slide(int width, int height, kob_point step, int count,
 
 TEST_F(PanoramaInterface, SweepsInEveryDirectionShowTheScene) { expect_true_panoramas(panorama); }
 
-TEST_F(PanoramaInterface, BothBlendersGiveTheSameBytesEverywhere) {
+TEST_F(PanoramaInterface, BothBlendersKeepTheirPinnedChecksums) {
   begin_capture(panorama, PANO_DIR_LEFT);
   ASSERT_EQ(stitch_and_run(panorama, slide(640, 120, {-160, 3}, 3), result), kob_success);
   EXPECT_EQ(checksum(result), 1023421730u);

@@ -98,6 +98,43 @@ TEST_F(Kernels, OffsetsAreFoundDespiteNoiseAndAChangeOfExposure) {
   }
 }
 
+// The turn after which the second frame lies `offset` columns on, by bisection.
+double turn_for(const camera& lens, double offset) {
+  double low = 0, high = 1;
+  for (int k = 0; k < 40; ++k) {
+    const double turn = (low + high) / 2;
+    (true_offset(lens, {}, {turn}).x < offset ? low : high) = turn;
+  }
+  return low;
+}
+
+// The candidates are 96 to 351 columns on. A frame just beyond them makes the cheapest candidate
+// the one at the end, where a frame just inside is found where it lies.
+TEST_F(Kernels, AMatchAtEitherEndOfTheCandidatesIsNotTrusted) {
+  const scene world = scene::of_photos();
+  const camera lens = {.width = 640, .height = 360, .noise = 2};
+  profile_aligner aligner(gpu);
+  ASSERT_EQ(aligner.init({lens.width, lens.height}), QD_SUCCESS);
+  profiled_frame previous;
+  profile(world.view(lens, {}), aligner, previous);
+
+  const struct {
+    double offset;
+    pano_status outcome;
+  } cases[] = {
+      {93, status::out_of_bound}, {99, status::ok}, {348, status::ok}, {354, status::out_of_bound}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << each.offset);
+    profiled_frame current;
+    profile(world.view(lens, {turn_for(lens, each.offset)}), aligner, current);
+    kob_point offset;
+    ASSERT_EQ(aligner.align(previous, current, offset), each.outcome);
+    if (each.outcome == status::ok) {
+      EXPECT_NEAR(offset.x, each.offset, 2);
+    }
+  }
+}
+
 TEST(Candidates, NeverNumberMoreThan512) {
   EXPECT_EQ(candidates_between(96, 352), (candidate_range{96, 1, 256}));
   EXPECT_EQ(candidates_between(192, 704), (candidate_range{193, 1, 511}));

@@ -95,6 +95,49 @@ TEST_F(GpuPanorama, AFailedProfileCostsOnlyItsFrame) {
   }
 }
 
+// Driven as the manual shows, at half a degree per preview: a sweep at either end of the overlaps
+// on offer shows the scene, and beyond them the overlap is refused.
+TEST_F(GpuPanorama, OffersTheOverlapsThatItAligns) {
+  EXPECT_EQ(panorama->min_overlap_percent, 60);
+  EXPECT_EQ(panorama->max_overlap_percent, 80);
+  const scene world = scene::of_photos();
+  const camera lens = {320, 200, PANO_DIR_RIGHT, kob_image_format_nv12, 0, 3};
+  for (const int overlap : {50, 60, 80, 90}) {
+    SCOPED_TRACE(testing::Message() << "overlap " << overlap);
+    const kob_panorama_parameters parameters = {overlap, lens.direction};
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    const kob_err set = kob_panorama_set_parameters(panorama, &parameters);
+    EXPECT_EQ(set, overlap == 60 || overlap == 80 ? kob_success : kob_err_not_supported);
+    if (set != kob_success) continue;
+
+    const footage taken = film_until_refused(panorama, world, lens, 6, 0.5, lens.width);
+    EXPECT_EQ(taken.refusal, kob_success);
+    ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+    EXPECT_GE(match_tiles(result, world, lens, taken.shots).share(), 0.93);
+  }
+}
+
+// The core looks for a frame only at 15 to 55 % of the width, which an offset of 15 % short of a
+// 160-wide frame, one of 50 %, or one backwards cannot reach.
+TEST_F(GpuPanorama, AnOffsetBeyondItsReachIsRefusedAndTheCaptureGoesOn) {
+  const std::vector<picture> frames = even_sweep({160, 120}, 3);
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
+  const uint32_t undisturbed = checksum(result);
+
+  const kob_point unreachable[] = {{15, 0}, {80, 0}, {-48, 0}};
+  begin_capture(panorama, PANO_DIR_RIGHT);
+  for (const picture& frame : frames) {
+    ASSERT_EQ(kob_panorama_stitch_one_image(panorama, frame.get(), nullptr), kob_success);
+    for (const kob_point& offset : unreachable) {
+      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, frame.get(), &offset),
+                kob_err_out_of_bound);
+    }
+  }
+  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  EXPECT_EQ(checksum(result), undisturbed);
+}
+
 TEST(GpuPanoramaCreate, SaysWhyTheDeviceDidNotComeUp) {
   const struct {
     void (*spoil)(runtime_double&);

@@ -49,10 +49,10 @@ picture smoothed(kob_skin_smoothing* smoother, const picture& input) {
   return result;
 }
 
-TEST(SkinSmoothing, SmoothsAForeheadAndKeepsAnEyeAndTheHelmet) {
+TEST(SkinSmoothing, SmoothsAForeheadKeepsAnEyeAndTheHelmetAndItsPinnedChecksums) {
   const auto smoother = KOB_HANDLE(skin_smoothing);
   ASSERT_EQ(set_strength(smoother.get(), 8), kob_success);
-  for (const auto& [format, pinned] : {std::pair{nv12, 0x314f7259u}, {rgba, 0x4a66d7c7u}}) {
+  for (const auto& [format, pinned] : {std::pair{nv12, 0xc593b007u}, {rgba, 0xa911def6u}}) {
     const picture before = astronaut().converted(format);
     const picture after = smoothed(smoother.get(), before);
     const auto kept = [&](const kob_rect& area) {
@@ -63,6 +63,16 @@ TEST(SkinSmoothing, SmoothsAForeheadAndKeepsAnEyeAndTheHelmet) {
     EXPECT_GT(kept({194, 96, 214, 106}), 1.3 * forehead);
     EXPECT_GT(kept({340, 400, 440, 450}), 0.95);
     EXPECT_EQ(test::checksum(*after), pinned);
+  }
+}
+
+// Gray walls, concrete and gray hair are not skin, however bright or dark.
+TEST(SkinSmoothing, LeavesGrayOfEveryLevelAlone) {
+  const auto smoother = KOB_HANDLE(skin_smoothing);
+  ASSERT_EQ(set_strength(smoother.get(), smoother->max_strength), kob_success);
+  for (const kob_image_format format : {nv12, rgba}) {
+    const picture gray = picture::textured_gray(512, 96, format);
+    EXPECT_EQ(test::differing_bytes(smoothed(smoother.get(), gray), gray), 0u) << format;
   }
 }
 

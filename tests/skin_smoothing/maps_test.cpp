@@ -37,6 +37,7 @@ TEST(SkinTable, KnowsSkinFromGray) {
     EXPECT_EQ(half_map, bytes(35, value));
   }
   EXPECT_TRUE(std::ranges::all_of(skin_color_lut(), [](int v) { return v % 16 == 0 && v <= 128; }));
+  for (int y = 0; y < 256; y += 8) EXPECT_EQ(skin_value(y, 128, 128), 0) << "luma " << y;
 }
 
 TEST(SkinMap, IsThePlainOneAtEverySize) {

@@ -34,6 +34,16 @@ TEST(GpuSmoothingOnTheRealRuntime, SmoothsAFaceAsTheCpuDoesAndLeavesTheRest) {
   }
 }
 
+TEST_F(GpuSmoothing, LeavesGrayOfEveryLevelAlone) {
+  const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const kob_skin_smoothing_parameters strongest = {smoother->max_strength};
+  ASSERT_EQ(kob_skin_smoothing_set_parameters(smoother.get(), &strongest), kob_success);
+  for (const kob_image_format format : {nv12, rgba32}) {
+    const picture gray = picture::textured_gray(512, 96, format);
+    EXPECT_EQ(differing_bytes(smoothed_by(*smoother, gray), gray), 0u) << format;
+  }
+}
+
 TEST_F(GpuSmoothing, IgnoresRegionsAndAlphaAndWorksInPlace) {
   const auto smoother = KOB_HANDLE(skin_smoothing, &on_gpu);
   picture image = face(rgba32, 67, 45, 4);
@@ -59,6 +69,47 @@ TEST_F(GpuSmoothing, AnOddWidthLeavesNoByteOfARowUnwritten) {
     if (size == 0) result.bytes().back() = input.bytes().back();  // no record vouches for this one
     EXPECT_EQ(kob_skin_smoothing_run(smoother.get(), &from, 0, nullptr, &to), kob_success);
     EXPECT_EQ(result.bytes(), wanted.bytes()) << size;
+  }
+}
+
+// The chroma row of an odd height's last luma row follows the layout's, where the buffer has room.
+// Results start as noise, so that a byte left unwritten shows.
+TEST_F(GpuSmoothing, AnOddHeightsLastChromaRowIsReadAndPassesThroughAsOnTheCpu) {
+  const auto gpu = KOB_HANDLE(skin_smoothing, &on_gpu);
+  const auto cpu = KOB_HANDLE(skin_smoothing);
+  constexpr struct {
+    int width, height, padding;
+    bool full;
+  } cases[] = {{64, 41, 0, true}, {64, 41, 8, true},  {100, 61, 0, true},
+               {33, 27, 3, true}, {64, 41, 8, false}, {33, 27, 0, false}};
+  for (const auto [width, height, padding, full] : cases) {
+    SCOPED_TRACE(testing::Message() << width << " × " << height << " + " << padding << ", "
+                                    << (full ? "whole" : "part of the") << " last row");
+    const picture input = odd_frame(face(nv12, width, height + 1, padding), height, full);
+    picture prefilled = picture::noise(width, height, nv12, padding, /*seed=*/7);
+    prefilled.resize_buffer(input->size);
+    picture on_gpu_result = prefilled;
+    picture on_cpu_result = prefilled;
+    ASSERT_EQ(kob_skin_smoothing_run(gpu.get(), input.get(), 0, nullptr, on_gpu_result.get()), 0);
+    ASSERT_EQ(kob_skin_smoothing_run(cpu.get(), input.get(), 0, nullptr, on_cpu_result.get()), 0);
+
+    EXPECT_LE(largest_difference(last_chroma_row(on_gpu_result), last_chroma_row(on_cpu_result)),
+              2);
+    // Row padding is the caller's, but for an odd width, whose half pairs take the input's along.
+    const picture& padded = is_even(width) ? prefilled : input;
+    const int stride = input->stride;
+    for (int i = 0; i < input->size; ++i) {
+      if (i % stride >= width) {
+        ASSERT_EQ(on_gpu_result.bytes()[i], padded.bytes()[i]) << i;
+      }
+    }
+    if (!full) continue;
+    // The row is read: the smoothing carries it into the rows above.
+    picture colourless_row = input;
+    std::fill_n(colourless_row.get()->data + (height + height / 2) * stride, width / 2 * 2,
+                colourless);
+    const picture changed = smoothed_by(*gpu, colourless_row);
+    EXPECT_GT(largest_difference(chroma_plane(*changed), chroma_plane(*on_gpu_result)), 0);
   }
 }
 

@@ -59,6 +59,17 @@ TEST_F(GpuSmoothing, EveryMethodMapsTheSameSkin) {
   }
 }
 
+TEST_F(GpuSmoothing, NoMethodMapsGrayAsSkin) {
+  const picture frame = picture::textured_gray(512, 32, nv12);
+  picture no_skin = frame;
+  fill_plane(luma_plane(*no_skin), 0);
+  for (const skinmap_method_t method : every_skinmap_method) {
+    skin_smoothing_gpk_t engine(map_view_by(method));
+    EXPECT_EQ(differing_bytes(smoothed_by(engine, frame), no_skin), 0u)
+        << "method " << static_cast<int>(method);
+  }
+}
+
 // Padding, or chroma that the frame does not have, would show at the right or bottom edge.
 TEST_F(GpuSmoothing, AFrameOfOneSkinColourHasAFlatMapUpToItsEdges) {
   constexpr uint8_t y = 172, u = 108, v = 156;

@@ -28,6 +28,33 @@ inline picture corner_of(const picture& whole, int width, int height, int paddin
   return corner;
 }
 
+// The top of a taller nv12 picture, `height` rows of it, with the chroma of an odd last row past
+// the height / 2 rows of the layout, in a buffer with room for all of that row (`full`) or the
+// layout's size. The padding is noise.
+inline picture odd_frame(const picture& taller, int height, bool full) {
+  const int stride = taller->stride;
+  picture frame =
+      picture::noise(taller->width, height, kob_image_format_nv12, stride - taller->width);
+  const int chroma_rows = (height + 1) / 2;
+  const int last_row = height + chroma_rows - 1;
+  if (full) frame.resize_buffer((last_row + 1) * stride);
+  const int32_t held = frame->size - last_row * stride;
+  copy_plane(luma_plane(*taller).cropped(luma_plane(*frame).bounds()), luma_plane(*frame));
+  const plane<uint8_t> chroma = {frame->data + height * stride, taller->width, chroma_rows, stride};
+  copy_plane(chroma_plane(*taller).cropped({0, 0, chroma.width, chroma_rows - 1}), chroma);
+  std::copy_n(chroma_plane(*taller).row(chroma_rows - 1), std::min(held, chroma.width),
+              chroma.row(chroma_rows - 1));
+  return frame;
+}
+
+// That row of an odd frame, as much of it as the buffer holds. Of an odd width it includes the half
+// pair at the end.
+inline plane<const uint8_t> last_chroma_row(const picture& frame) {
+  const int stride = frame->stride;
+  const int start = (frame->height + frame->height / 2) * stride;
+  return {frame->data + start, std::min(frame->width, frame->size - start), 1, stride};
+}
+
 // The padding of these results is the input's.
 inline picture smoothed_by(skin_smoothing_t& engine, const picture& input) {
   picture result = input;

@@ -16,6 +16,21 @@ inline int largest_difference(const picture& a, const picture& b) {
   return largest;
 }
 
+// Likewise.
+inline size_t differing_bytes(const picture& a, const picture& b) {
+  size_t count = 0;
+  for (size_t i = 0; i < a.bytes().size(); ++i) count += a.bytes()[i] != b.bytes()[i];
+  return count;
+}
+
+inline int largest_difference(plane<const uint8_t> a, plane<const uint8_t> b) {
+  int largest = 0;
+  for_each_point(a.bounds(), [&](int x, int y) {
+    largest = std::max(largest, std::abs(a.at(x, y) - b.at(x, y)));
+  });
+  return largest;
+}
+
 inline double mean_difference(plane<const uint8_t> a, plane<const uint8_t> b) {
   double sum = 0;
   for_each_point(a.bounds(), [&](int x, int y) { sum += std::abs(a.at(x, y) - b.at(x, y)); });

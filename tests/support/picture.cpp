@@ -1,5 +1,6 @@
 #include "tests/support/picture.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "image/colour.h"
 #include "image/owned_image.h"
 #include "image/resample.h"
 #include "tests/support/checked.h"
@@ -56,6 +58,25 @@ picture picture::noise(int width, int height, kob_image_format format, int paddi
   return result;
 }
 
+picture picture::textured_gray(int width, int height, kob_image_format format) {
+  constexpr int levels = 256;
+  constexpr int roughness = 8;
+  picture result(width, height, format);
+  std::mt19937 random(1);
+  const int pixel_bytes = bytes_per_pixel(format);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int noise = static_cast<int>(random() % (2 * roughness + 1)) - roughness;
+      const auto level = static_cast<uint8_t>(std::clamp(x * levels / width + noise, 0, 255));
+      uint8_t* pixel = result.pixel(x, y);
+      std::fill_n(pixel, std::min(pixel_bytes, 3), level);
+      if (format == kob_image_format_rgba32) pixel[3] = 255;
+    }
+  }
+  if (format == kob_image_format_nv12) fill_plane(chroma_plane(*result), colourless);
+  return result;
+}
+
 picture picture::converted(kob_image_format format, int padding) const {
   if (format == image_.format) return picture(image_, padding);
   owned_image rgba;
@@ -89,6 +110,13 @@ void picture::paste(const picture& other, int left, int top) {
     std::copy_n(other.pixel(area.left - left, y - top),
                 rect_width(area) * bytes_per_pixel(image_.format), pixel(area.left, y));
   }
+}
+
+void picture::resize_buffer(int32_t size) {
+  bytes_.resize(size);
+  bytes_.shrink_to_fit();  // so that a sanitizer sees a step past the new end
+  image_.data = bytes_.data();
+  image_.size = size;
 }
 
 void picture::save_png(const std::string& path) const {

@@ -30,6 +30,10 @@ class picture {
   static picture noise(int width, int height, kob_image_format format, int padding = 0,
                        uint32_t seed = 1);
 
+  // Gray from black at the left to white at the right, every level in a band of `width` / 256
+  // columns, roughened by up to 8 levels: nv12 with colourless chroma, or rgba32 with R = G = B.
+  static picture textured_gray(int width, int height, kob_image_format format);
+
   // Any format to any other. YUV formats need even sizes.
   picture converted(kob_image_format format, int padding = 0) const;
 
@@ -37,6 +41,9 @@ class picture {
   picture resized(int width, int height) const;
   picture cropped(const kob_rect& area) const;
   void paste(const picture& other, int left, int top);
+
+  // Cuts the buffer, or extends it with zeros, to `size` bytes, which the record then claims.
+  void resize_buffer(int32_t size);
 
   void save_png(const std::string& path) const;
 

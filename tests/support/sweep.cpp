@@ -25,9 +25,9 @@ void expose(const picture& frame, const camera& lens, const shot& at) {
   }
 }
 
-// An uneven pace of about a degree, with a slow sway and a tremor.
-shot hand_held(int tick) {
-  return {.turn = (tick + 2 * std::sin(tick / 7.0)) * degree,
+// An uneven pace, with a slow sway and a tremor.
+shot hand_held(int tick, double pace) {
+  return {.turn = (tick + 2 * std::sin(tick / 7.0)) * pace * degree,
           .tilt = (0.6 * std::sin(tick / 17.0) + 0.1 * std::sin(tick * 1.3)) * degree,
           .roll = 0.15 * std::sin(tick / 5.0) * degree};
 }
@@ -165,30 +165,37 @@ true_offset::true_offset(const camera& lens, const shot& first, const shot& seco
   y = lens.radius() * (second.tilt - first.tilt) * std::cos(angle);
 }
 
-std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
-                       int frame_count) {
-  constexpr int preview_width = 160;
-  constexpr int last_tick = 360;
+footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
+                           int frame_count, double pace, int preview_width) {
+  const int last_tick = static_cast<int>(360 / pace);
   camera finder = lens;
   finder.width = preview_width;
   finder.height = lens.height * preview_width / lens.width;
 
-  std::vector<shot> taken = {hand_held(0)};
-  checked(kob_panorama_stitch_one_image(panorama, world.view(lens, taken[0]).get(), nullptr));
-  for (int tick = 0; std::ssize(taken) < frame_count && tick < last_tick; ++tick) {
-    const shot now = hand_held(tick);
+  footage taken = {{hand_held(0, pace)}};
+  checked(kob_panorama_stitch_one_image(panorama, world.view(lens, taken.shots[0]).get(), nullptr));
+  for (int tick = 0; std::ssize(taken.shots) < frame_count && tick < last_tick; ++tick) {
+    const shot now = hand_held(tick, pace);
     kob_point offset;
     kob_panorama_direction direction = PANO_DIR_UNKNOWN;
     const picture preview = world.view(finder, now);
-    if (!checked(
-            kob_panorama_detect_frame_to_stitch(panorama, preview.get(), &offset, &direction))) {
-      continue;
-    }
+    const int32_t due =
+        kob_panorama_detect_frame_to_stitch(panorama, preview.get(), &offset, &direction);
+    if (due == kob_err_invalid_status && std::ssize(taken.shots) > 1) break;  // all slots taken
+    if (!checked(due)) continue;
     if (direction != lens.direction) throw std::runtime_error("The wrong direction was detected");
-    checked(kob_panorama_stitch_one_image(panorama, world.view(lens, now).get(), &offset));
-    taken.push_back(now);
+    taken.refusal = kob_panorama_stitch_one_image(panorama, world.view(lens, now).get(), &offset);
+    if (taken.refusal != kob_success) break;
+    taken.shots.push_back(now);
   }
   return taken;
+}
+
+std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
+                       int frame_count) {
+  footage taken = film_until_refused(panorama, world, lens, frame_count);
+  checked(taken.refusal);
+  return std::move(taken.shots);
 }
 
 tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,

@@ -65,8 +65,19 @@ struct true_offset {
   double y;
 };
 
-// Drives a capture as an application does, with a shaking hand and small previews, up to the run.
-// Returns the shots that were stitched. Throws when a call fails.
+// The shots that a capture stitched, and the refusal that ended it: an application then runs with
+// the frames that it has.
+struct footage {
+  std::vector<shot> shots;
+  kob_err refusal = kob_success;
+};
+
+// Drives a capture as an application does, with a shaking hand, up to the run or until the capture
+// holds all the frames that it can. The camera turns by `pace` degrees per preview on average.
+footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
+                           int frame_count, double pace = 1, int preview_width = 160);
+
+// With small previews. Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
                        int frame_count);
 

@@ -96,6 +96,49 @@ struct evaluation {
     card.at_most(engine + " all sweeps, black pixels", black, 0);
   }
 
+  // A sweep of each scene at each overlap, at half a degree per preview, driven as the manual
+  // shows: the overlap is set, frames are stitched up to the first refusal, and the capture is run.
+  // A sweep that answers success must show the scene.
+  void score_overlaps(kob_panorama* panorama) {
+    constexpr double pace = 0.5;  // degrees per preview
+    constexpr camera lens = {1280, 720, PANO_DIR_RIGHT, kob_image_format_nv12, 0, sensor_noise};
+    int false_successes = 0;
+    for (int scene_index = 0; scene_index < std::ssize(scenes); ++scene_index) {
+      for (const int overlap : {50, 60, 70, 80, 90}) {
+        false_successes += !sweep_at_overlap(panorama, {lens, scene_index}, overlap, pace);
+      }
+    }
+    card.at_most("GPU sweeps at overlaps 50 to 90 that succeed with too few matching tiles",
+                 false_successes, 0);
+  }
+
+  // False when the sweep succeeds with a picture that is wrong.
+  bool sweep_at_overlap(kob_panorama* panorama, const sweep_case& sweep, int overlap, double pace) {
+    const std::string name = "GPU overlap " + std::to_string(overlap) + " " + sweep.name();
+    const kob_panorama_parameters parameters = {overlap, sweep.lens.direction};
+    checked(kob_panorama_reset(panorama));
+    const kob_err set = kob_panorama_set_parameters(panorama, &parameters);
+    scorecard::note(name + ", overlap refused", set != kob_success);
+    if (set != kob_success) return true;
+
+    // The previews are the frames themselves.
+    const footage taken = film_until_refused(panorama, scenes[sweep.scene], sweep.lens,
+                                             panorama->max_num_images, pace, sweep.lens.width);
+    kob_image result;
+    const kob_err run = kob_panorama_run(panorama, &result);
+    scorecard::note(name + ", frame refused", taken.refusal != kob_success);
+    scorecard::note(name + ", frames stitched", static_cast<double>(taken.shots.size()));
+    scorecard::note(name + ", success", run == kob_success);
+    if (run != kob_success) return true;
+    if (!pictures.empty()) {
+      picture(result).save_png(
+          pictures / ("GPU_overlap_" + std::to_string(overlap) + "_" + sweep.name() + ".png"));
+    }
+    const double share = match_tiles(result, scenes[sweep.scene], sweep.lens, taken.shots).share();
+    scorecard::note(name + ", matching tiles", share);
+    return share >= min_matching_share;
+  }
+
   // Pairs anywhere in the scene, over the engine's whole range, with a tenth less or more light.
   void score_offsets(kob_panorama* panorama) {
     std::minstd_rand random(1);
@@ -135,6 +178,7 @@ int evaluate(int argc, char** argv) {
   const auto on_gpu = KOB_HANDLE(panorama, &config);
   run.score_sweeps("GPU", on_gpu.get());
   run.score_offsets(on_gpu.get());
+  run.score_overlaps(on_gpu.get());
   return run.card.exit_code();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/colour.h"
+
 namespace kob::training {
 namespace {
 
@@ -92,10 +94,10 @@ constexpr struct {
 } fixed_cells[] = {
     {{19, 13, 19}, 128},  // RGB 200, 150, 120
     {{26, 14, 18}, 112},  // RGB 255, 220, 200
-    {{2, 16, 16}, 0},     // black
-    {{15, 16, 16}, 0},    // mid gray
-    {{29, 16, 16}, 0},    // white
 };
+
+// Gray walls, concrete and gray hair must never be smoothed as skin, at any luma.
+constexpr int gray_chroma = colourless >> skin_smoothing::lut_dropped_bits;
 
 constexpr interval only(int value) { return {value, value}; }
 
@@ -123,6 +125,7 @@ std::vector<interval> allowed_levels() {
     }
   }
   for (const auto& [place, value] : fixed_cells) levels[place.index()] = only(value / level_step);
+  for (int y = 0; y < axis_cells; ++y) levels[cell{y, gray_chroma, gray_chroma}.index()] = only(0);
   return levels;
 }
 

@@ -102,6 +102,28 @@ void score_pictures(const std::vector<portrait>& portraits, const std::string& k
   scorecard::note(kind + " share of the pixels that lie so far", far_share);
 }
 
+// Where an odd height gives the last luma row chroma of its own, the CPU engine passes it through.
+// The frames lose columns and rows from the portraits, and the results start as noise.
+void score_last_chroma_row(const std::vector<portrait>& portraits, scorecard& card) {
+  const kob_config config = config_for_gpu(kob_skin_smoothing_get_default_config);
+  const auto gpu = KOB_HANDLE(skin_smoothing, &config);
+  const auto cpu = KOB_HANDLE(skin_smoothing);
+  int largest = 0;
+  for (int cut = 0; const auto& [photo, cheek] : portraits) {
+    const picture taller = corner_of(photo, photo->width - cut, photo->height, cut % 3);
+    const picture input = odd_frame(taller, photo->height - 1 - 2 * cut, /*full=*/true);
+    picture on_gpu = picture::noise(input->width, input->height, input->format, cut % 3, 7);
+    on_gpu.resize_buffer(input->size);
+    picture on_cpu = on_gpu;
+    checked(kob_skin_smoothing_run(gpu.get(), input.get(), 0, nullptr, on_gpu.get()));
+    checked(kob_skin_smoothing_run(cpu.get(), input.get(), 0, nullptr, on_cpu.get()));
+    largest =
+        std::max(largest, largest_difference(last_chroma_row(on_gpu), last_chroma_row(on_cpu)));
+    ++cut;
+  }
+  card.at_most("nv12 of odd height, last chroma row, levels from the CPU engine", largest, 2);
+}
+
 // The F1 score of the pixels that a map takes for skin, on the photos with masks.
 double map_score(const fs::path& folder, skinmap_method_t method) {
   const archive files({folder / "skin_eval.tar"});
@@ -133,6 +155,7 @@ int main(int argc, char** argv) {
     const std::vector<portrait> portraits = read_portraits(folder, format);
     score_stages(portraits, kind, card);
     score_pictures(portraits, kind, card);
+    if (format == kob_image_format_nv12) score_last_chroma_row(portraits, card);
   }
   scorecard::note("skin F1 of the table's full map", map_score(folder, skinmap_method_t::full));
   scorecard::note("skin F1 of the Lumbo map", map_score(folder, skinmap_method_t::lumbo));

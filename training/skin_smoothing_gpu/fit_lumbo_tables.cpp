@@ -2,7 +2,9 @@
 // that photos really have count most.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "image/colour.h"
 #include "module/engines/skin_smoothing/fixed_point.h"
@@ -72,6 +74,20 @@ std::vector<luma_class> read_cells(const fs::path& samples) {
   return classes;
 }
 
+bool scores_gray(const QdLumboShape& shape, const QdLumboEllipse& ellipse) {
+  return weight_of(shape, ellipse, colourless, colourless) > 0;
+}
+
+// Summed over the colours of the table's gray cell, which is 0 at every luma. Unlike the weight
+// of neutral gray alone, it falls with almost every step away.
+int gray_weight(const QdLumboShape& shape, const QdLumboEllipse& ellipse) {
+  int sum = 0;
+  for (int u = colourless; u < colourless + cell; ++u) {
+    for (int v = colourless; v < colourless + cell; ++v) sum += weight_of(shape, ellipse, u, v);
+  }
+  return sum;
+}
+
 double squared_error(const QdLumboShape& shape, const QdLumboEllipse& ellipse,
                      const luma_class& cells) {
   double sum = 0;
@@ -100,10 +116,15 @@ QdLumboEllipse first_guess(const luma_class& cells) {
           peak};
 }
 
-// Moves one member at a time for as long as that helps. Returns the error that is left.
-double descend(const QdLumboShape& shape, QdLumboEllipse& ellipse, const luma_class& cells) {
+// Moves one member at a time for as long as that helps, with a price on each level of weight
+// that gray gets.
+void descend(const QdLumboShape& shape, QdLumboEllipse& ellipse, const luma_class& cells,
+             double gray_price) {
   using E = QdLumboEllipse;
-  double least = squared_error(shape, ellipse, cells);
+  const auto cost = [&](const QdLumboEllipse& e) {
+    return squared_error(shape, e, cells) + gray_price * gray_weight(shape, e);
+  };
+  double least = cost(ellipse);
   for (double before = INFINITY; least < before;) {
     before = least;
     for (auto member :
@@ -112,20 +133,39 @@ double descend(const QdLumboShape& shape, QdLumboEllipse& ellipse, const luma_cl
         QdLumboEllipse trial = ellipse;
         trial.*member =
             std::clamp(ellipse.*member + move, 1, member == &E::peak ? weight_one : 255);
-        const double error = squared_error(shape, trial, cells);
+        const double error = cost(trial);
         if (error < least) ellipse = trial;
         least = std::min(least, error);
       }
     }
   }
-  return least;
 }
 
+// Gray walls, concrete and gray hair must not be smoothed as skin, so a fit ends with no weight
+// for neutral gray, or fails. The price of gray's weight rises from nothing, so that the ellipse
+// finds the skin first and then only steps aside from gray.
+std::optional<double> fit_ellipse(const QdLumboShape& shape, QdLumboEllipse& ellipse,
+                                  const luma_class& cells) {
+  constexpr double first_price = 1;
+  constexpr double price_step = 4;
+  constexpr int price_rises = 32;
+  descend(shape, ellipse, cells, 0);
+  double price = first_price;
+  for (int rise = 0; rise < price_rises && scores_gray(shape, ellipse); ++rise) {
+    descend(shape, ellipse, cells, price);
+    price *= price_step;
+  }
+  if (scores_gray(shape, ellipse)) return std::nullopt;
+  return squared_error(shape, ellipse, cells);
+}
+
+// Infinite when some class cannot keep gray out.
 double fit_ellipses(const std::vector<luma_class>& classes, lumbo_tables_t& tables) {
   double error = 0;
   for (size_t i = 0; i < classes.size(); ++i) {
     tables.lumbo_table_3[i] = first_guess(classes[i]);
-    error += descend(tables.lumbo_table_2, tables.lumbo_table_3[i], classes[i]);
+    error +=
+        fit_ellipse(tables.lumbo_table_2, tables.lumbo_table_3[i], classes[i]).value_or(INFINITY);
   }
   return error;
 }
@@ -142,7 +182,7 @@ int main(int argc, char** argv) {
   lumbo_tables_t best{};
   double least = INFINITY;
   for (int degrees = 0; degrees < 90; degrees += 5) {
-    for (const double softness : {0.04, 0.06, 0.08, 0.12, 0.16, 0.2}) {
+    for (const double softness : {0.01, 0.02, 0.03, 0.04, 0.06, 0.08, 0.12, 0.16, 0.2}) {
       lumbo_tables_t tables = {make_shape(degrees, softness)};
       const double error = fit_ellipses(classes, tables);
       if (error >= least) continue;
@@ -150,6 +190,10 @@ int main(int argc, char** argv) {
       least = error;
       std::printf("axis at %2d degrees, softness %.2f: error %.4g\n", degrees, softness, error);
     }
+  }
+  if (least == INFINITY) {
+    std::fprintf(stderr, "No shape keeps gray out of the skin\n");
+    return EXIT_FAILURE;
   }
   write_file(out, bytes_of(best));
 }

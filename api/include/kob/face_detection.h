@@ -59,7 +59,12 @@ typedef struct kob_face_detection_result {
   kob_rect rect;
   /** 50 to 100. A clear face gets about 70, and a false alarm seldom more than 60. */
   int32_t confidence;
-  /** The roll: -179 to 180 degrees clockwise, relative to the image's `rotation`. */
+  /**
+   * The roll: -179 to 180 degrees clockwise, relative to the image's `rotation`. A face seen at
+   * several rolls gets the whole degree nearest their mean direction, each roll counting as often
+   * as it was seen; where they cancel out, as upright and upside down equally often, the roll of
+   * its surest sighting.
+   */
   int32_t rip_angle;
   /**
    * The turn of the head: 0 is frontal, **90 looks to the image's right** and -90 to its left,
@@ -108,7 +113,9 @@ KOB_API kob_err kob_face_detection_get_parameters(kob_face_detection* handle,
 KOB_API kob_err kob_face_detection_reset(kob_face_detection* handle);
 
 /**
- * Searches a still image for every pose. A stream on the same handle is not disturbed.
+ * Searches a still image for every pose. A stream on the same handle is not disturbed. The memory
+ * that the search works in, at most about 3.5 bytes a pixel when `min_face_ratio` is small, is
+ * freed before it returns.
  * @param image Of any format; its `size` must be given. It is only read, during the call.
  * @param result The caller's array of `max_result` records, untouched by a failure.
  * @param max_result 1 to the parameter `max_num_faces`.
@@ -125,7 +132,8 @@ KOB_API int32_t kob_face_detection_run_in_image(kob_face_detection* handle, cons
  * Follows the known faces into the next frame of a stream and smooths their boxes. While they are
  * fewer than `max_result`, it also searches for this frame's share of the poses, so a new face may
  * take `num_rollover_frames` frames to appear. Angles and confidence are those of a face's last
- * detection. A frame of another size or rotation starts a new stream.
+ * detection. A frame of another size or rotation starts a new stream. The memory that a frame's
+ * search works in is kept for the next frame.
  * @return As kob_face_detection_run_in_image(), whose arguments it takes; kob_err_general too when
  *         memory ran out for a new face.
  */

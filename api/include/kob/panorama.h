@@ -10,9 +10,11 @@
  * settle on a subject that the camera tracks. Motion that it has lost is not made up, nor reported.
  *
  * With `acceleration.enable_gpu` the projection and the alignment run on an OpenCL device. That
- * engine does not use the offsets it is given: **it aligns only steps of 15 to 55 % of the width**
- * (of the height in a vertical sweep) that stray less than 10 % to the side, so keep the overlap
- * between 65 and 85 %. Its panorama ends after 4.5 frames' length.
+ * engine finds each frame's place itself, among steps of 15 to 55 % of the width (of the height in
+ * a vertical sweep) once the frame is on the cylinder, which it reaches from overlaps of 60 to 80
+ * %; a frame must stray less than 10 % to the side. The handle offers those overlaps only. It uses
+ * the offset that it is given to refuse a frame that lies beyond its reach, and refuses one that it
+ * finds at the very end of it. Its panorama ends after 4.5 frames' length.
  *
  * @code
  * static uint8_t pixels[1280 * 720 * 3 / 2];
@@ -63,8 +65,8 @@ enum {
 typedef struct kob_panorama {
   kob_version version;
   int32_t max_num_images;          /**< 10. */
-  int32_t min_overlap_percent;     /**< 50. */
-  int32_t max_overlap_percent;     /**< 90. */
+  int32_t min_overlap_percent;     /**< 50; 60 on the GPU. */
+  int32_t max_overlap_percent;     /**< 90; 80 on the GPU. */
   int32_t default_overlap_percent; /**< 70. */
 } kob_panorama;
 
@@ -135,16 +137,18 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * capture; the others have its size and format, and any stride. To be joined, frames need 32 to
  * 16384 pixels along the sweep and 16 to 16384 across it.
  *
- * A later frame that is refused for its record, size or format leaves the capture as it was. After
- * any other failure the capture takes no more frames: run it for those it has, or reset.
+ * A later frame that is refused for its record, size or format, or on the GPU for an offset beyond
+ * its reach, leaves the capture as it was: stitch another, or run. After any other failure the
+ * capture takes no more frames: run it for those it has, or reset.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.
  * @return kob_success; kob_err_invalid_argument for an unsound image or a size or format that does
  *         not fit; kob_err_not_supported for formats other than the two; kob_err_out_of_bound for
- *         one frame too many; kob_err_invalid_status while the direction is unknown, when the
- *         capture takes no more frames, or when the engine could not be set up; kob_err_nomem;
- *         kob_err_general, or any of these, when the GPU fails.
+ *         one frame too many, and on the GPU for a frame that its offset puts beyond the engine's
+ *         reach or that the engine finds at the very end of it; kob_err_invalid_status while the
+ *         direction is unknown, when the capture takes no more frames, or when the engine could not
+ *         be set up; kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
  */
 KOB_API kob_err kob_panorama_stitch_one_image(kob_panorama* handle, const kob_image* input_image,
                                               const kob_point* offset);

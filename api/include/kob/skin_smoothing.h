@@ -1,7 +1,8 @@
 /**
  * @file
  * Skin smoothing for photos and preview frames. Skin is found by its colour and smoothed by a
- * filter that stops at edges, so that eyes, lips and hair stay sharp.
+ * filter that stops at edges, so that eyes, lips and hair stay sharp. Gray of any level is never
+ * taken for skin: gray walls, concrete and gray hair away from skin come back as they were.
  *
  * Each run stands alone. The handle keeps its work memory, about 6 bytes per pixel for nv12 and 10
  * for rgba32, from one run to the next.
@@ -88,6 +89,10 @@ KOB_API kob_err kob_skin_smoothing_get_parameters(const kob_skin_smoothing* hand
  * `right` below the width and `bottom` below the height; an inverted one is empty. Sizes are
  * rounded down to even, the whole image's too, except that the one rectangle
  * {0, 0, width − 1, height − 1} stands for every pixel of an rgba32 image.
+ *
+ * An nv12 image of odd height may give its last row chroma of its own, in one more row after the
+ * height / 2 of the layout. It counts only where `size` is above 0: it is read where `size` holds
+ * it whole, and copied into the result as far as `size` reaches.
  *
  * At strength 0 an image of any format and size is copied, all `size` bytes of it.
  *

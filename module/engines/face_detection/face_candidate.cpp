@@ -1,7 +1,5 @@
 #include "module/engines/face_detection/face_candidate.h"
 
-#include <cstdlib>
-
 namespace kob::face_detection {
 namespace {
 
@@ -36,17 +34,15 @@ face_candidate::face_candidate(const kob_rect& rect, int32_t score, const fd_job
       rect_sum_{rect.left, rect.top, rect.right, rect.bottom},
       score_(score),
       rop_sum_(pose.rop_angle),
-      rip_sum_360_(normalize_angle_360(pose.rip_angle)),
-      rip_sum_180_(normalize_angle_180(pose.rip_angle)),
-      has_upright_(std::abs(normalize_angle_180(pose.rip_angle)) <= rip_step) {}
+      best_rip_(normalize_angle_180(pose.rip_angle)) {
+  rips_.add(pose.rip_angle);
+}
 
 void face_candidate::add_members(const face_candidate& other) {
   count_ += other.count_;
   for (size_t i = 0; i < rect_sum_.size(); ++i) rect_sum_[i] += other.rect_sum_[i];
   rop_sum_ += other.rop_sum_;
-  rip_sum_360_ += other.rip_sum_360_;
-  rip_sum_180_ += other.rip_sum_180_;
-  has_upright_ = has_upright_ || other.has_upright_;
+  rips_ += other.rips_;
 }
 
 void face_candidate::add(const face_candidate& hit) {
@@ -54,6 +50,7 @@ void face_candidate::add(const face_candidate& hit) {
   if (hit.score_ < score_) {
     rect_ = hit.rect_;
     score_ = hit.score_;
+    best_rip_ = hit.best_rip_;
   }
 }
 
@@ -75,13 +72,10 @@ kob_rect face_candidate::mean_rect() const {
   return {mean(rect_sum_[0]), mean(rect_sum_[1]), mean(rect_sum_[2]), mean(rect_sum_[3])};
 }
 
-// The two means disagree when members lie on both sides of one range's seam. A nearly upright
-// member tells that it is the seam at 0: hits at 30 and -30 alone are not a face upside down.
+// The circular mean, which no seam of a range of angles can split. Members that balance out, as
+// many upright as upside down, point nowhere; the best of them then decides.
 int32_t face_candidate::mean_rip_angle() const {
-  const int32_t mean_360 = normalize_angle_360(mean(rip_sum_360_));
-  const int32_t mean_180 = normalize_angle_180(mean(rip_sum_180_));
-  const bool disagree = std::abs(mean_360 - normalize_angle_360(mean_180)) > 1;
-  return disagree && !has_upright_ ? normalize_angle_180(mean_360) : mean_180;
+  return normalize_angle_180(rips_.nearest_degree().value_or(best_rip_));
 }
 
 fd_face face_candidate::face() const {

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "core/trigonometry.h"
 #include "module/engines/face_detection/cascade_classifier.h"
 #include "module/engines/face_detection/face.h"
 #include "module/engines/face_detection/pose.h"
@@ -50,9 +51,8 @@ class face_candidate {
   std::array<int64_t, 4> rect_sum_;
   int32_t score_;
   int64_t rop_sum_;
-  int64_t rip_sum_360_;
-  int64_t rip_sum_180_;
-  bool has_upright_;  // a member is upright or one step from it
+  direction_sum rips_;
+  int32_t best_rip_;  // of the member whose score is the cluster's
 };
 
 using candidate_list = growing_array<face_candidate>;

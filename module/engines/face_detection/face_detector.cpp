@@ -54,24 +54,36 @@ kob_err face_detector::reset_classifiers() {
 }
 
 kob_err face_detector::detect(const job_list& jobs, const kob_image& image, face_list& faces) {
+  return detect(jobs, image, kept_memory_, faces);
+}
+
+kob_err face_detector::detect_once(const job_list& jobs, const kob_image& image, face_list& faces) {
+  working_memory memory;
+  return detect(jobs, image, memory, faces);
+}
+
+kob_err face_detector::detect(const job_list& jobs, const kob_image& image, working_memory& memory,
+                              face_list& faces) {
   faces.clear();
   if (jobs.empty()) return kob_success;
 
-  const std::span candidates = std::span(candidates_).first(jobs.size());
+  const std::span candidates = std::span(memory.candidates).first(jobs.size());
   for (candidate_list& list : candidates) list.clear();
 
   const int min_side = face_side(min_face_ratio_, image.width, image.height);
   for (level_size size = first_level(image.width, image.height, min_side); size.holds_window();
        size = size.next()) {
-    KOB_PASS(scaled_image_.create(luma_plane(image), size));
-    for (size_t j = 0; j < jobs.size(); ++j) KOB_PASS(search_level(jobs[j], image, candidates[j]));
+    KOB_PASS(memory.level.create(luma_plane(image), size));
+    for (size_t j = 0; j < jobs.size(); ++j) {
+      KOB_PASS(search_level(jobs[j], image, memory, candidates[j]));
+    }
   }
   faces = merge_candidates(candidates, max_num_faces_);
   return kob_success;
 }
 
 kob_err face_detector::search_level(const fd_job& job, const kob_image& image,
-                                    candidate_list& candidates) {
+                                    working_memory& memory, candidate_list& candidates) {
   constexpr const char* log_function = "face_detector::detect";
   const int classifier_index =
       get_lut_model_index(job.rop_angle, normalize_angle_360(image.rotation) + job.rip_angle);
@@ -79,13 +91,13 @@ kob_err face_detector::search_level(const fd_job& job, const kob_image& image,
   const owned<cascade_classifier>& classifier = classifiers_[classifier_index];
   if (!classifier) return kob_success;
 
-  KOB_TRY(classifier->run(scaled_image_, scan_memory_, hits_),
+  KOB_TRY(classifier->run(memory.level, memory.scan, memory.hits),
           "classifier->run(scaled_image.mlbp_data_, scaled_image.width_, scaled_image.height_, "
           "classifier_faces)");
-  if (hits_.empty()) return kob_success;
+  if (memory.hits.empty()) return kob_success;
   const float scale =
-      static_cast<float>(image.width) / static_cast<float>(scaled_image_.mlbp().width);
-  KOB_TRY_ALLOC(cluster_candidates(hits_, scale, candidates, job));
+      static_cast<float>(image.width) / static_cast<float>(memory.level.mlbp().width);
+  KOB_TRY_ALLOC(cluster_candidates(memory.hits, scale, candidates, job));
   return kob_success;
 }
 

@@ -95,7 +95,8 @@ void fd_context::set_current_image_properties(const frame_geometry& geometry) {
 
 kob_err fd_context::run_in_image(const kob_image& gray_image, face_list& detected_faces) {
   constexpr const char* log_function = "kob_face_detection_run_in_image";
-  KOB_TRY(face_detector_->detect(scheduler_->get_all_jobs(), gray_image, detected_faces),
+  // A still may be far larger than the stream's frames: the memory kept for those is left as it is.
+  KOB_TRY(face_detector_->detect_once(scheduler_->get_all_jobs(), gray_image, detected_faces),
           "detector->detect(all_jobs, gray_image, detected_faces)");
   return kob_success;
 }

@@ -7,9 +7,6 @@
 namespace kob::panorama {
 namespace {
 
-constexpr int min_overlap_percent = 30;
-constexpr int max_overlap_percent = 95;
-
 constexpr std::array direction_names = {"PANO_DIR_UNKNOWN", "PANO_DIR_RIGHT", "PANO_DIR_LEFT",
                                         "PANO_DIR_DOWN", "PANO_DIR_UP"};
 
@@ -35,7 +32,9 @@ void capture_engine::init() {
 pano_status capture_engine::set_overlap_percent(int percent) {
   constexpr float sweep_length = 2.734f;  // in frames, from the first centre to the last
   if (state_ != PANO_ENGINE_READY) return status::wrong_state;
-  if (percent < min_overlap_percent || percent > max_overlap_percent) return status::not_supported;
+  if (percent < traits_.overlaps.min_percent || percent > traits_.overlaps.max_percent) {
+    return status::not_supported;
+  }
   capture_.overlap_percent = percent;
   capture_.max_images =
       std::min(max_frames, static_cast<int>(sweep_length / (1 - ratio_of(percent)) + 1.5f));
@@ -88,10 +87,13 @@ pano_status capture_engine::check_later_frame(const kob_image& frame) const {
   return fits ? status::ok : status::invalid_argument;
 }
 
-pano_status capture_engine::reserve_frame(const kob_image& frame) {
+pano_status capture_engine::reserve_frame(const kob_image& frame, kob_point offset) {
   if (state_ != PANO_ENGINE_CAPTURING) return status::wrong_state;
   if (capture_.reserved_count == capture_.max_images) return status::slots_full;
-  if (capture_.reserved_count > 0) KOB_PASS(check_later_frame(frame));
+  if (capture_.reserved_count > 0) {
+    KOB_PASS(check_later_frame(frame));
+    KOB_PASS(check_step(size_in_core(capture_.size, direction()), step_along(offset, direction())));
+  }
   if (traits_.reserving_clears_motion) clear_motion();
   capture_.slot_states[capture_.reserved_count] = PANO_SLOT_RESERVED;
   return capture_.reserved_count++;

@@ -35,8 +35,15 @@ struct logged_step {
   const char* title = nullptr;
 };
 
+// In percent of a frame.
+struct overlap_range {
+  int min_percent;
+  int max_percent;
+};
+
 // The small ways in which the engines differ.
 struct engine_traits {
+  overlap_range overlaps;  // that the engine can join
   preview_reducer reduce_preview;
   bool takes_semi_planar_only;  // also as previews
   bool reserving_clears_motion;
@@ -58,6 +65,7 @@ class capture_engine {
 
   // Also sets the number of slots, to as many as make a panorama of about four frame lengths.
   pano_status set_overlap_percent(int percent);
+  overlap_range overlap_limits() const { return traits_.overlaps; }
   pano_status set_strict(bool strict);
   void set_direction(kob_panorama_direction direction) { capture_.direction = direction; }
 
@@ -67,8 +75,9 @@ class capture_engine {
   pano_status process_frame(const kob_image& preview);
   void clear_motion() { capture_.detector.clear_motion(); }
 
-  // Takes the next slot for a sound frame, unless that does not go with the first one.
-  pano_status reserve_frame(const kob_image& frame);
+  // Takes the next slot for a sound frame, unless that does not go with the first one or lies
+  // where the core cannot join it. The offset is from the frame before, in pixels of the frame.
+  pano_status reserve_frame(const kob_image& frame, kob_point offset);
 
   // `index` is at most that of the slot reserved last. The offset is in pixels of the frame.
   pano_status stitch_frame(const kob_image& frame, int index, kob_point offset);
@@ -97,6 +106,11 @@ class capture_engine {
   virtual pano_status init_core(frame_size turned, kob_image_format format) = 0;
   virtual pano_status add_frame_to_core(const kob_image& frame, int index, kob_point offset) = 0;
   virtual pano_status synthesise(int count, owned_image& output) = 0;
+
+  // Whether the core can join a frame that lies `step` on along the sweep, out_of_bound if not.
+  virtual pano_status check_step(frame_size /*turned*/, int64_t /*step*/) const {
+    return status::ok;
+  }
 
   pano_status check_preview(const kob_image& preview) const;
   pano_status check_later_frame(const kob_image& frame) const;

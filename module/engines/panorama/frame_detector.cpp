@@ -66,11 +66,8 @@ bool frame_detector::is_frame_due(kob_panorama_direction direction, float overla
   const bool vertical = is_vertical(direction);
   const int length = vertical ? reference_.height : reference_.width;
   const int breadth = vertical ? reference_.width : reference_.height;
-  const int64_t along = vertical ? motion_.y : motion_.x;
   const int64_t aside = vertical ? motion_.x : motion_.y;
-
-  const bool backward = direction == PANO_DIR_LEFT || direction == PANO_DIR_UP;
-  const int64_t overshoot = (backward ? -along : along) - share_of(length, 1 - overlap);
+  const int64_t overshoot = step_along(motion_, direction) - share_of(length, 1 - overlap);
   if (!strict) return overshoot > -share_of(length, lenient_tolerance);
   return std::abs(overshoot) < share_of(length, strict_tolerance) &&
          std::abs(aside) < share_of(breadth, strict_tolerance);

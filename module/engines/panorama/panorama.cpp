@@ -79,9 +79,9 @@ kob_err panorama_t::stitch_one_image(const kob_image& input_image, const kob_poi
   } else {
     KOB_CHECK(engine_->direction() != PANO_DIR_UNKNOWN, kob_err_invalid_status);
   }
-  KOB_TRY_ENGINE(engine_->reserve_frame(input_image));
-  KOB_TRY_ENGINE(
-      engine_->stitch_frame(input_image, stitch_count_, expected_offset(input_image, offset)));
+  const kob_point place = expected_offset(input_image, offset);
+  KOB_TRY_ENGINE(engine_->reserve_frame(input_image, place));
+  KOB_TRY_ENGINE(engine_->stitch_frame(input_image, stitch_count_, place));
   ++stitch_count_;
   return kob_success;
 }

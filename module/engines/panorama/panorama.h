@@ -39,6 +39,9 @@ class panorama_t {
   // Also brings the object's own record, which outlives a reset, in line with the engine.
   panorama_param_t get_parameters();
 
+  // The overlaps that the engine can join.
+  overlap_range overlap_limits() const { return engine_->overlap_limits(); }
+
  protected:
   explicit panorama_t(const char* class_name) : log_class(class_name) {}
 

@@ -20,6 +20,13 @@ constexpr bool is_vertical(kob_panorama_direction direction) {
   return direction == PANO_DIR_DOWN || direction == PANO_DIR_UP;
 }
 
+// How far a frame, or the camera's motion, lies on from the last frame along the sweep, in pixels
+// of the frames. Negative when it went back.
+constexpr int64_t step_along(kob_point offset, kob_panorama_direction direction) {
+  const int64_t along = is_vertical(direction) ? offset.y : offset.x;
+  return direction == PANO_DIR_LEFT || direction == PANO_DIR_UP ? -along : along;
+}
+
 // The cores know horizontal sweeps only: a vertical one reaches them turned clockwise. An odd last
 // row or column has no chroma and stays behind.
 constexpr frame_size size_in_core(frame_size frame, kob_panorama_direction direction) {

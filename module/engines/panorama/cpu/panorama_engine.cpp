@@ -18,6 +18,7 @@ pano_status reduce_preview(plane<uint8_t> dst, const kob_image& preview) {
 }
 
 constexpr engine_traits cpu_traits = {
+    .overlaps = {30, 95},
     .reduce_preview = reduce_preview,
     .takes_semi_planar_only = false,
     .reserving_clears_motion = false,

@@ -20,6 +20,7 @@ class PanoramaEngine final : public capture_engine {
   pano_status init_core(frame_size turned, kob_image_format format) override;
   pano_status add_frame_to_core(const kob_image& frame, int index, kob_point offset) override;
   pano_status synthesise(int count, owned_image& output) override;
+  pano_status check_step(frame_size turned, int64_t step) const override;
 
   gpu_context gpu_;
   std::optional<PanoCore> core_;

@@ -27,6 +27,14 @@ int best_candidate(const element_buffer& costs, int count) {
   return best;
 }
 
+// A cheapest candidate at either end that undercuts its neighbour may only be the nearest to a
+// match that lies beyond. Equal costs, as of plain frames, tell nothing.
+bool is_inner_minimum(const element_buffer& costs, int count, int best) {
+  if (count < 2 || (best > 0 && best < count - 1)) return true;
+  const int neighbour = best == 0 ? 1 : count - 2;
+  return costs.leading_word(best) >= costs.leading_word(neighbour);
+}
+
 }  // namespace
 
 bool element_buffer::allocate(int count) { return memory_.allocate(count * element_size, 0); }
@@ -47,15 +55,6 @@ candidate_range candidates_between(int low, int high) {
   const int skip = range / max_candidates + 1;
   return {low, skip, range / skip};
 }
-
-// In shares of the extent: the current profile from `anchor` on is laid over the previous one at
-// places from `low` to `high`.
-struct profile_aligner::axis {
-  const char* name;
-  float anchor;
-  float low;
-  float high;
-};
 
 QdStatus profile_aligner::init(frame_size size) {
   size_ = size;
@@ -80,9 +79,7 @@ QdStatus profile_aligner::run_horizontal_profiler(const profiled_frame& frame) c
 
 pano_status profile_aligner::align(const profiled_frame& previous, const profiled_frame& current,
                                    kob_point& offset) const {
-  static constexpr axis horizontal = {"horizontal", 0, 0.15f, 0.55f};
-  static constexpr axis vertical = {"vertical", 0.3f, 0.2f, 0.4f};
-  KOB_PASS(run_1d_alignment(horizontal, size_.width, previous.column_profile,
+  KOB_PASS(run_1d_alignment(horizontal_alignment, size_.width, previous.column_profile,
                             current.column_profile, offset.x));
 
   element_buffer previous_rows;
@@ -94,7 +91,7 @@ pano_status profile_aligner::align(const profiled_frame& previous, const profile
   const int shared_columns = size_.width - offset.x;
   KOB_PASS(run_vertical_profiler(*task, previous, offset.x, shared_columns, previous_rows));
   KOB_PASS(run_vertical_profiler(*task, current, 0, shared_columns, current_rows));
-  return run_1d_alignment(vertical, size_.height, previous_rows, current_rows, offset.y);
+  return run_1d_alignment(vertical_alignment, size_.height, previous_rows, current_rows, offset.y);
 }
 
 pano_status profile_aligner::create_scratch(element_buffer& made, int count) const {
@@ -123,12 +120,11 @@ QdStatus profile_aligner::run_vertical_profiler(QdTask& task, const profiled_fra
   return logged(gpu_.queue().Enqueue(&task, done.from(gpu_.queue()), nullptr), run_lines{}.enqueue);
 }
 
-pano_status profile_aligner::run_1d_alignment(const axis& along, int extent,
+pano_status profile_aligner::run_1d_alignment(const alignment_axis& along, int extent,
                                               const element_buffer& previous,
                                               const element_buffer& current, int32_t& shift) const {
   const int anchor = share_of(extent, along.anchor);
-  const candidate_range range =
-      candidates_between(share_of(extent, along.low), share_of(extent, along.high));
+  const candidate_range range = along.candidates(extent);
   element_buffer costs;
   KOB_PASS(create_scratch(costs, range.count));
   thread_grid grid;
@@ -139,7 +135,11 @@ pano_status profile_aligner::run_1d_alignment(const axis& along, int extent,
                      costs.buffer(), range.start, anchor, share_of(extent, compared_length), extent,
                      range.skip));
   KOB_PASS(gpu_.run(*align_kernel_, grid));
-  shift = range.start + best_candidate(costs, range.count) * range.skip - anchor;
+  const int best = best_candidate(costs, range.count);
+  if (!along.ends_trusted && !is_inner_minimum(costs, range.count, best)) {
+    return status::out_of_bound;
+  }
+  shift = range.start + best * range.skip - anchor;
   return status::ok;
 }
 

@@ -33,11 +33,32 @@ struct candidate_range {
   int skip;
   int count;
 
+  int last() const { return start + (count - 1) * skip; }
   bool operator==(const candidate_range&) const = default;
 };
 
 // At most 512, from `low` up to `high`.
 candidate_range candidates_between(int low, int high);
+
+// In shares of the extent: the current profile from `anchor` on is laid over the previous one at
+// places from `low` to `high`.
+struct alignment_axis {
+  const char* name;
+  float anchor;
+  float low;
+  float high;
+  bool ends_trusted;  // whether a match at the first or last place may be taken as it is
+
+  candidate_range candidates(int extent) const {
+    return candidates_between(share_of(extent, low), share_of(extent, high));
+  }
+};
+
+// 15 to 55 % of the width across, and within 10 % of the height. Detection chooses the step well
+// inside its places, so a match at their end means that the frame lies beyond. A hand held camera
+// strays to the side by as much as it does, and a match at the end of those places is its own.
+inline constexpr alignment_axis horizontal_alignment = {"horizontal", 0, 0.15f, 0.55f, false};
+inline constexpr alignment_axis vertical_alignment = {"vertical", 0.3f, 0.2f, 0.4f, true};
 
 class profile_aligner {
  public:
@@ -48,19 +69,18 @@ class profile_aligner {
 
   QdStatus run_horizontal_profiler(const profiled_frame& frame) const;
 
-  // Where `current` lies in `previous`: 15 to 55 % of the width across, and within 10 % of the
-  // height. Both have their column profiles.
+  // Where `current` lies in `previous`, within the candidates of the two axes. Both have their
+  // column profiles. out_of_bound when it may lie beyond the places across.
   pano_status align(const profiled_frame& previous, const profiled_frame& current,
                     kob_point& offset) const;
 
  private:
-  struct axis;
-
   pano_status create_scratch(element_buffer& made, int count) const;
   QdStatus run_vertical_profiler(QdTask& task, const profiled_frame& frame, int first_column,
                                  int columns, const element_buffer& profile) const;
-  pano_status run_1d_alignment(const axis& along, int extent, const element_buffer& previous,
-                               const element_buffer& current, int32_t& shift) const;
+  pano_status run_1d_alignment(const alignment_axis& along, int extent,
+                               const element_buffer& previous, const element_buffer& current,
+                               int32_t& shift) const;
 
   const gpu_context& gpu_;
   QdDevice& device_;

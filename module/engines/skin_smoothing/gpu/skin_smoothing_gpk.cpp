@@ -55,17 +55,25 @@ kob_err skin_smoothing_gpk_t::smooth_preview(const kob_image& input_image,
     KOB_TRY(prepare_gpk_context_with_size_preview(input_image.width, input_image.height),
             "this->prepare_gpk_context_with_size_preview(input_image->width, input_image->height)");
   }
-  copy_nv12_to_buffer(nv12_view_of(input_image), preview_input);
+  copy_nv12_to_buffer(held_nv12_view_of(input_image), preview_input);
   const kob_err result =
       skinsmoother_run_preview(preview_input, get_parameters().strength, /*half_resolution=*/false,
                                preview_output, *gpkObj, settings_);
   KOB_CHECK(result == kob_success, result);
-  // An odd width ends each chroma row on half a pair, which passes through as it is.
-  if (!is_even(input_image.width) && !share_pixels(input_image, result_image)) {
-    copy_surroundings(input_image, /*window=*/{}, result_image);
-  }
+  if (!share_pixels(input_image, result_image)) pass_edges_through(input_image, result_image);
   copy_buffer_to_nv12(preview_output, nv12_view_of(result_image));
   return kob_success;
+}
+
+// As on the CPU, the chroma that the layout leaves out passes through as it is: the half pair that
+// ends each row of an odd width, and the row of an odd height.
+void skin_smoothing_gpk_t::pass_edges_through(const kob_image& input_image,
+                                              const kob_image& result_image) {
+  if (is_even(input_image.width)) {
+    copy_plane(odd_chroma_row(input_image), odd_chroma_row(result_image));
+  } else {
+    copy_surroundings(input_image, /*window=*/{}, result_image);  // the odd row among the rest
+  }
 }
 
 kob_err skin_smoothing_gpk_t::smooth_image(const kob_image& input_image,

@@ -29,6 +29,7 @@ class skin_smoothing_gpk_t final : public skin_smoothing_t {
                            const kob_image& result_image);
   kob_err smooth_preview(const kob_image& input_image, const kob_image& result_image);
   kob_err smooth_image(const kob_image& input_image, const kob_image& result_image);
+  static void pass_edges_through(const kob_image& input_image, const kob_image& result_image);
 
   bool ensure_kernel_set(kernel_set_t wanted);
   kob_err prepare_gpk_context_with_size_preview(int width, int height);

@@ -8,17 +8,10 @@
 namespace kob::skin_smoothing {
 namespace {
 
-// With the pairs of an odd last column and row, where the record has room for them.
+// With the pairs of an odd last column too, where the rows' padding has room for them.
 plane<const uint8_t> widest_chroma_plane(const kob_image& image) {
-  const int stride = row_stride(image);
-  const int64_t luma_size = int64_t{stride} * image.height;
-  const int width = stride > image.width ? round_up(image.width, 2) : image.width / 2 * 2;
-  for (const int rows : {divide_rounding_up(image.height, 2), image.height / 2}) {
-    if (rows > 0 && luma_size + int64_t{stride} * (rows - 1) + width <= image.size) {
-      return {image.data + luma_size, width, rows, stride};
-    }
-  }
-  return chroma_plane(image);
+  const bool has_room = row_stride(image) > image.width;
+  return held_chroma_plane(image, has_room ? round_up(image.width, 2) : image.width / 2 * 2);
 }
 
 kob_err detect_skin_nv12(const kob_image& input_image, int radius, plane<uint8_t> skin_map) {
