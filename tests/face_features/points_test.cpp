@@ -242,8 +242,8 @@ TEST(Confidence, LosesAQuarterWithEachPassThatFindsTooLittle) {
 // A mean that rounds down moves every point half a pixel left and up.
 TEST(HitGroups, LieAtTheirMeanRoundedToTheNearestPixel) {
   for (const auto& [hits, point] : {
-           std::pair{std::vector<hit>{{{4, 7}}, {{5, 8}}}, kob_point{5, 8}},            // x.5
-           {{{{4, 7}}, {{5, 7}}, {{5, 8}}}, kob_point{5, 7}},                           // x.67, y.33
+           std::pair{std::vector<hit>{{{4, 7}}, {{5, 8}}}, kob_point{5, 8}},  // x.5
+           {{{{4, 7}}, {{5, 7}}, {{5, 8}}}, kob_point{5, 7}},                 // x.67, y.33
            {{{{9, 3}}, {{10, 3}}, {{10, 4}}, {{10, 5}}, {{11, 5}}}, kob_point{10, 4}},  // x.0, y.0
            {{{{0, 0}}, {{0, 1}}, {{1, 0}}, {{1, 1}}, {{1, 2}}}, kob_point{1, 1}},       // x.6, y.8
            {{{{6, 6}}, {{7, 6}}, {{6, 7}}, {{6, 8}}, {{7, 8}}}, kob_point{6, 7}},       // x.4

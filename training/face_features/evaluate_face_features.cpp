@@ -169,11 +169,11 @@ void report_points(const face_list& faces, scorecard& card) {
   const auto unchanged = [](const annotated_face& face, size_t) { return face; };
   const both_ways upright(faces, 0, 0, unchanged);
   scorecard::note("faces that get a box", upright[&point_figures::boxed]);
-  card.at_least("both eyes within 0.10 eye distances", upright[&point_figures::eyes_near], 0.90);
+  card.at_least("both eyes within 0.10 eye distances", upright[&point_figures::eyes_near], 0.943);
   scorecard::note("mean error of an eye", upright[&point_figures::eye_error]);
   scorecard::note("eyes with a confidence above 440", upright[&point_figures::eyes_clear]);
-  card.at_least("mouth within 0.15 eye distances", upright[&point_figures::mouth_near], 0.90);
-  // Rounding down in the detector, and its shortened warp, put most of this there; a model cannot
+  card.at_least("mouth within 0.15 eye distances", upright[&point_figures::mouth_near], 0.966);
+  // The detector's shortened warp and its leap after a rejection leave some of this; a model cannot
   // take it back, since what it moves one way its mirrored twin moves the other.
   const double own_bias[] = {upright[&point_figures::left_eye_dx],
                              upright[&point_figures::right_eye_dx],
@@ -183,7 +183,7 @@ void report_points(const face_list& faces, scorecard& card) {
   scorecard::note("own sideways bias in pixels: mouth", own_bias[2]);
   double largest = 0;
   for (const double bias : own_bias) largest = std::max(largest, std::abs(bias));
-  card.at_most("largest own sideways bias, pixels", largest, 1.2);
+  card.at_most("largest own sideways bias, pixels", largest, 0.3);
   scorecard::note("mean error in y in pixels: eyes", upright[&point_figures::eyes_dy]);
   scorecard::note("mean error in y in pixels: mouth", upright[&point_figures::mouth_dy]);
 
@@ -211,9 +211,15 @@ void report_points(const face_list& faces, scorecard& card) {
   report_turned("rotation 90", 0, 90);
 }
 
+// Of the share of right answers, at the annotated eyes and at those that the chain finds.
+struct expression_bars {
+  double at_true_eyes;
+  double at_found_eyes;
+};
+
 // `right(face, left_eye, right_eye)` is the share of the right answers about a face.
-void report_expression(const std::string& name, const face_list& faces, double bar, scorecard& card,
-                       auto right) {
+void report_expression(const std::string& name, const face_list& faces, expression_bars bars,
+                       scorecard& card, auto right) {
   const chain detectors;
   mean at_true_eyes;
   mean boxed;
@@ -225,29 +231,33 @@ void report_expression(const std::string& name, const face_list& faces, double b
     boxed.add(found.has_value());
     if (found) at_found_eyes.add(right(face, found->eyes.left_eye, found->eyes.right_eye));
   }
-  card.at_least(name + " right, at the annotated eyes", at_true_eyes.value(), bar);
+  card.at_least(name + " right, at the annotated eyes", at_true_eyes.value(), bars.at_true_eyes);
   scorecard::note(name + ": faces that get a box", boxed.value());
-  scorecard::note(name + " right, at the eyes found in those boxes", at_found_eyes.value());
+  card.at_least(name + " right, at the eyes found in those boxes", at_found_eyes.value(),
+                bars.at_found_eyes);
 }
 
 void report_blinks(const face_list& faces, scorecard& card) {
   const auto detection = KOB_HANDLE(blink_detection);
-  report_expression("blink", faces, 0.93, card, [&](const auto& face, kob_point l, kob_point r) {
-    const kob_image image = as_image(face.pixels);
-    kob_blink_detection_result result;
-    checked(kob_blink_detection_run(detection.get(), &image, &l, &r, &result));
-    return ((result.left_blink == face.closed[0]) + (result.right_blink == face.closed[1])) / 2.;
-  });
+  report_expression(
+      "blink", faces, {0.93, 0.97}, card, [&](const auto& face, kob_point l, kob_point r) {
+        const kob_image image = as_image(face.pixels);
+        kob_blink_detection_result result;
+        checked(kob_blink_detection_run(detection.get(), &image, &l, &r, &result));
+        return ((result.left_blink == face.closed[0]) + (result.right_blink == face.closed[1])) /
+               2.;
+      });
 }
 
 void report_smiles(const face_list& faces, scorecard& card) {
   const auto detection = KOB_HANDLE(smile_detection);
-  report_expression("smile", faces, 0.88, card, [&](const auto& face, kob_point l, kob_point r) {
-    const kob_image image = as_image(face.pixels);
-    kob_smile_detection_result result;
-    checked(kob_smile_detection_run_in_image(detection.get(), &image, &l, &r, &result));
-    return result.is_smiling == face.smiling;
-  });
+  report_expression(
+      "smile", faces, {0.88, 0.932}, card, [&](const auto& face, kob_point l, kob_point r) {
+        const kob_image image = as_image(face.pixels);
+        kob_smile_detection_result result;
+        checked(kob_smile_detection_run_in_image(detection.get(), &image, &l, &r, &result));
+        return result.is_smiling == face.smiling;
+      });
 }
 
 }  // namespace
