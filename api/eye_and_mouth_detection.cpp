@@ -162,9 +162,9 @@ kob_err kob_mouth_detection_run(kob_mouth_detection* handle, const kob_image* im
   KOB_CHECK_ARG(handle && image && face && result);
   located_points corners{};
   KOB_PASS(locate(record_of(handle), *image, *face, rip_angle, corners, __func__));
-  const auto& [left, right, confidence] = corners;
-  *result = {saturated_point((int64_t{left.x} + right.x) / 2, (int64_t{left.y} + right.y) / 2),
-             confidence};
+  // Halves go up: a truncated midpoint would lie up to half a pixel too far up and to the left.
+  const wide_point mouth = middle_of({corners.left, corners.right});
+  *result = {saturated_point(mouth.x, mouth.y), corners.confidence};
   return kob_success;
 }
 KOB_BARRIER

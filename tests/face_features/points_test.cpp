@@ -84,7 +84,28 @@ TEST_F(Points, KeepTheirPinnedChecksum) {
   }
   EXPECT_EQ(
       test::checksum({reinterpret_cast<const uint8_t*>(all.data()), all.size() * sizeof(findings)}),
-      785855845u);
+      3003842566u);
+}
+
+// A midpoint that is truncated lies half a pixel up and to the left whenever the corners are an odd
+// distance apart.
+TEST_F(Points, OfTheMouthAreTheMiddleOfItsCornersRoundedHalfUp) {
+  const auto corners = face_feature_detector::create(mouth_corners());
+  const picture& photo = admiral().gray;
+  int odd_sums = 0;
+  for (int i = 0; i < 12; ++i) {
+    const kob_rect box = {130 + 3 * i, 90 + i, 300 + 2 * i, 260 + 3 * i};
+    const located_points found = corners->run(luma_plane(*photo), turned_box(box, 0));
+    const auto nearest_middle = [](int a, int b) {
+      return static_cast<int>(std::floor((a + b) / 2. + 0.5));
+    };
+    EXPECT_EQ(find(photo, box).mouth.mouth,
+              (kob_point{nearest_middle(found.left.x, found.right.x),
+                         nearest_middle(found.left.y, found.right.y)}))
+        << "box " << i;
+    odd_sums += (found.left.x + found.right.x) % 2 + (found.left.y + found.right.y) % 2;
+  }
+  EXPECT_GT(odd_sums, 4);
 }
 
 TEST_F(Points, DependOnTheLumaAlone) {
@@ -101,7 +122,7 @@ TEST_F(Points, DependOnTheLumaAlone) {
 TEST_F(Points, OfABlankImageAreTheMiddleOfTheSearch) {
   const picture blank(400, 400, gray);
   EXPECT_EQ(find(blank, {100, 100, 300, 300}).numbers(),
-            (std::array{154, 164, 243, 164, -9, 198, 277, -9}));
+            (std::array{154, 164, 243, 164, -9, 199, 277, -9}));
 }
 
 TEST_F(Points, ThatDoNotFitTheFaceAreMarked) {
@@ -215,6 +236,20 @@ TEST(Confidence, LosesAQuarterWithEachPassThatFindsTooLittle) {
         {eye_layout, {reinterpret_cast<const uint8_t*>(&stage), sizeof(stage)}});
     EXPECT_EQ(detector->run(luma_plane(*admiral().gray), {{0, 0}, {99, 99}}).confidence,
               confidence);
+  }
+}
+
+// A mean that rounds down moves every point half a pixel left and up.
+TEST(HitGroups, LieAtTheirMeanRoundedToTheNearestPixel) {
+  for (const auto& [hits, point] : {
+           std::pair{std::vector<hit>{{{4, 7}}, {{5, 8}}}, kob_point{5, 8}},  // x.5
+           {{{{4, 7}}, {{5, 7}}, {{5, 8}}}, kob_point{5, 7}},                 // x.67, y.33
+           {{{{9, 3}}, {{10, 3}}, {{10, 4}}, {{10, 5}}, {{11, 5}}}, kob_point{10, 4}},  // x.0, y.0
+           {{{{0, 0}}, {{0, 1}}, {{1, 0}}, {{1, 1}}, {{1, 2}}}, kob_point{1, 1}},       // x.6, y.8
+           {{{{6, 6}}, {{7, 6}}, {{6, 7}}, {{6, 8}}, {{7, 8}}}, kob_point{6, 7}},       // x.4
+       }) {
+    std::vector<hit> copy = hits;
+    EXPECT_EQ(group_hits(copy).point, point) << hits.size() << " hits from " << hits[0].point.x;
   }
 }
 

@@ -27,8 +27,10 @@ struct stage_plan {
 struct point_plan {
   face_features::point_layout layout;
   std::vector<stage_plan> stages;
-  // The detector rounds its means down, and its shortened warp looks a little low. Teaching it a
-  // point this many pixels lower makes up for both. Sideways the mirrored model rules that out.
+  // The detector's shortened warp looks a little low. Teaching it a point this many pixels lower
+  // makes up for that; the value is chosen on the validation rows, to leave the least bias in y.
+  // Sideways the mirrored model rules that out: what this model learns to move one way, its twin
+  // moves the other.
   float teaching_offset;
   float centring_weight;  // of the error of the hits' mean, beside the loss of each window
   std::optional<twin> (*truth)(const annotated_face&);

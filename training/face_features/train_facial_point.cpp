@@ -16,7 +16,7 @@ using namespace face_features;
 const point_plan eye_plan = {
     eye_layout,
     {{22, 406, 2.5, 7, 0.03, true}, {98, 424, 1.5, 6, 0.05}, {300, 440, 0, 5.5, 0.2}},
-    1.0,
+    0.6,
     40,
     [](const annotated_face& face) {
       return face.source == "background" ? std::nullopt : std::optional(face.eyes);
@@ -25,7 +25,7 @@ const point_plan eye_plan = {
 const point_plan mouth_corner_plan = {
     mouth_corner_layout,
     {{5, 311, 2, 7, 0.012}, {10, 337, 2, 7, 0.025}, {40, 437, 2, 7, 0.05}, {100, 438, 0, 8, 0.22}},
-    1.2,
+    0.55,
     20,
     [](const annotated_face& face) { return face.mouth_corners; }};
 

@@ -33,7 +33,7 @@ typedef struct kob_mouth_detection {
 } kob_mouth_detection;
 
 typedef struct kob_mouth_detection_result {
-  kob_point mouth;
+  kob_point mouth; /**< Halfway between the corners, to the nearest pixel; halves round up. */
   /**
    * Of the less certain corner: mostly above 440 for a mouth and below it for something else; -9
    * when nothing was found and its point is a guess.

@@ -8,6 +8,10 @@ namespace {
 constexpr int group_distance = 1;  // pixels, in x and in y
 constexpr int32_t no_label = -1;
 
+// An integer mean that rounds down would move every point half a working pixel left and up. Hits
+// lie at non-negative positions, so halves go up, as they do in the mouth's midpoint.
+int32_t nearest_mean(int32_t sum, int32_t count) { return (2 * sum + count) / (2 * count); }
+
 bool are_neighbours(const hit& a, const hit& b) {
   return std::abs(a.point.x - b.point.x) <= group_distance &&
          std::abs(a.point.y - b.point.y) <= group_distance;
@@ -38,8 +42,8 @@ hit_group mean_of_group(std::span<const hit> hits, int32_t label) {
     ++group.size;
   }
   if (group.size == 0) return group;  // absorbed by another
-  group.point = {group.point.x / group.size, group.point.y / group.size};
-  group.score /= group.size;
+  group.point = {nearest_mean(group.point.x, group.size), nearest_mean(group.point.y, group.size)};
+  group.score /= group.size;  // not a position, so it may round down
   return group;
 }
 

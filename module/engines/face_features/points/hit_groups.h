@@ -14,8 +14,8 @@ struct hit {
 };
 
 struct hit_group {
-  kob_point point;  // the mean, rounded down
-  int32_t score;    // likewise
+  kob_point point;  // the mean, to the nearest pixel, halves up
+  int32_t score;    // the mean, rounded down
   int32_t size;
   int32_t label;
 };
