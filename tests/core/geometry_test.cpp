@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/trigonometry.h"
+#include "tests/support/circular_mean.h"
 
 namespace kob {
 namespace {
@@ -45,14 +46,7 @@ TEST(Trigonometry, ArctangentIsTheLastProbedDegree) {
 // The whole degree nearest the circular mean of {degrees, weight} pairs, 0..359, unless it lies
 // within a millionth of a degree of halfway.
 std::optional<int32_t> nearest_mean_degree(std::span<const std::pair<int, int64_t>> members) {
-  const double radians_per_degree = std::acos(-1) / 180;
-  double x = 0;
-  double y = 0;
-  for (const auto& [degrees, weight] : members) {
-    x += static_cast<double>(weight) * std::cos(degrees * radians_per_degree);
-    y += static_cast<double>(weight) * std::sin(degrees * radians_per_degree);
-  }
-  const double mean = std::atan2(y, x) / radians_per_degree;
+  const double mean = test::circular_mean(members).value();
   if (std::abs(std::abs(mean - std::floor(mean)) - 0.5) < 1e-6) return std::nullopt;
   return reduce_degree(std::lround(mean));
 }

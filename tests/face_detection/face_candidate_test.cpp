@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "tests/support/circular_mean.h"
 
 namespace kob::face_detection {
 namespace {
@@ -65,15 +68,11 @@ std::optional<int32_t> roll_of(const std::vector<roll_pile>& rolls) {
 
 // The whole degree nearest the circular mean of the hits, as -179..180; none when they balance out.
 std::optional<int32_t> reference_roll(const std::vector<roll_pile>& rolls) {
-  const double radians_per_degree = std::acos(-1) / 180;
-  double x = 0;
-  double y = 0;
-  for (const roll_pile& pile : rolls) {
-    x += pile.count * std::cos(pile.rip_angle * radians_per_degree);
-    y += pile.count * std::sin(pile.rip_angle * radians_per_degree);
-  }
-  if (std::hypot(x, y) < 1e-9) return std::nullopt;
-  const auto nearest = static_cast<int32_t>(std::lround(std::atan2(y, x) / radians_per_degree));
+  std::vector<std::pair<int, int64_t>> members;
+  for (const roll_pile& pile : rolls) members.emplace_back(pile.rip_angle, pile.count);
+  const std::optional<double> mean = test::circular_mean(members);
+  if (!mean) return std::nullopt;
+  const auto nearest = static_cast<int32_t>(std::lround(*mean));
   return nearest == -180 ? 180 : nearest;
 }
 

@@ -117,8 +117,8 @@ TEST_F(GpuPanorama, OffersTheOverlapsThatItAligns) {
   }
 }
 
-// The core looks for a frame only at 15 to 55 % of the width, which an offset of 15 % short of a
-// 160-wide frame, one of 50 %, or one backwards cannot reach.
+// The core looks for a frame only 15 to 55 % of the width on, once on the cylinder: offsets of 15
+// and of 80 pixels of a 160-wide frame lie at 11 and 56 % there, and one backwards lies nowhere.
 TEST_F(GpuPanorama, AnOffsetBeyondItsReachIsRefusedAndTheCaptureGoesOn) {
   const std::vector<picture> frames = even_sweep({160, 120}, 3);
   begin_capture(panorama, PANO_DIR_RIGHT);
