@@ -176,7 +176,8 @@ TEST_F(GpuSmoothing, AThousandChangingFramesLeaveMemoryAndObjectsFlat) {
     runtime.take_calls();
     return mallinfo2().uordblks;
   };
-  const size_t process_heap = process_heap_after(50);
+  // The OpenCL driver below the runtime fills pools of its own over the first few hundred frames.
+  const size_t process_heap = process_heap_after(1000);
   const size_t library_heap = heap.live_bytes();
   const int objects = runtime.live_objects();
   EXPECT_LT(process_heap_after(1000), process_heap + 64 * 1000);  // less than a surface row each
