@@ -5,6 +5,7 @@
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/cpu/blenders.h"
 #include "module/engines/panorama/cpu/projection.h"
+#include "module/engines/panorama/global_motion_kernels.h"
 #include "module/engines/panorama/seam.h"
 #include "tests/support/picture.h"
 
@@ -85,6 +86,19 @@ TEST(Alignment, SumsEqualThePlainLoop) {
     const product_sums sums = sum_products(luma_plane(*a), 100, luma_plane(*b), 255, shift);
     EXPECT_EQ(sum_pixels(luma_plane(*a)), sum);
     EXPECT_EQ(std::tie(sums.aa, sums.bb, sums.ab), std::tie(expected.aa, expected.bb, expected.ab));
+  }
+}
+
+TEST(GlobalMotion, SumsEqualThePlainLoop) {
+  const picture a = picture::noise(200, 1, kob_image_format_gray, 0, 3);
+  const picture b = picture::noise(200, 1, kob_image_format_gray, 0, 4);
+  for (const int start : {0, 1, 7}) {
+    for (int count = 0; start + count <= 200; count += 1 + count / 8) {
+      int expected = 0;
+      for (int x = start; x < start + count; ++x) expected += std::abs(*a.pixel(x, 0) - *b.pixel(x, 0));
+      EXPECT_EQ(sum_of_absolute_differences(a.pixel(start, 0), b.pixel(start, 0), count), expected)
+          << start << " " << count;
+    }
   }
 }
 

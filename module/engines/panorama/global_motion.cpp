@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "module/engines/panorama/global_motion_kernels.h"
+
 namespace kob::panorama {
 namespace {
 
@@ -29,7 +31,8 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
     const uint8_t* a = prev.row(y);
     const uint8_t* b = cur.row(std::clamp(y + shift.y, 0, cur.height - 1));
     for (int x = columns.begin; x < inside.begin; ++x) sum += std::abs(a[x] - b[0]);
-    for (int x = inside.begin; x < inside.end; ++x) sum += std::abs(a[x] - b[x + shift.x]);
+    sum += sum_of_absolute_differences(a + inside.begin, b + inside.begin + shift.x,
+                                       inside.end - inside.begin);
     for (int x = inside.end; x < columns.end; ++x) sum += std::abs(a[x] - b[cur.width - 1]);
   }
   return sum;
