@@ -90,14 +90,19 @@ TEST(Alignment, SumsEqualThePlainLoop) {
 }
 
 TEST(GlobalMotion, SumsEqualThePlainLoop) {
-  const picture a = picture::noise(200, 1, kob_image_format_gray, 0, 3);
-  const picture b = picture::noise(200, 1, kob_image_format_gray, 0, 4);
-  for (const int start : {0, 1, 7}) {
-    for (int count = 0; start + count <= 200; count += 1 + count / 8) {
-      int expected = 0;
-      for (int x = start; x < start + count; ++x) expected += std::abs(*a.pixel(x, 0) - *b.pixel(x, 0));
-      EXPECT_EQ(sum_of_absolute_differences(a.pixel(start, 0), b.pixel(start, 0), count), expected)
-          << start << " " << count;
+  const picture a = picture::noise(200, 3, kob_image_format_gray, 0, 3);
+  const picture b = picture::noise(200, 3, kob_image_format_gray, 0, 4);
+  for (const int b_stride : {200, 0}) {  // a stride of 0 repeats the first row
+    for (const int start : {0, 1, 7}) {
+      for (int width = 0; start + width <= 200; width += 1 + width / 8) {
+        const plane<const uint8_t> p = luma_plane(*a).cropped({start, 0, start + width, 3});
+        const plane<const uint8_t> q = {b.pixel(start, 0), width, 3, b_stride};
+        int expected = 0;
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < width; ++x) expected += std::abs(p.at(x, y) - q.at(x, y));
+        }
+        EXPECT_EQ(sum_of_absolute_differences(p, q), expected) << b_stride << " " << start << " " << width;
+      }
     }
   }
 }

@@ -26,13 +26,25 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
   const interval columns = central_part(prev.width);
   const interval inside = {std::clamp(-shift.x, columns.begin, columns.end),
                            std::clamp(cur.width - shift.x, columns.begin, columns.end)};
-  int sum = 0;
+  const interval within = {std::clamp(-shift.y, rows.begin, rows.end),
+                           std::clamp(cur.height - shift.y, rows.begin, rows.end)};
+  // Above and below `cur`, its first and last rows repeat: a view with a stride of 0.
+  const auto band = [&](interval prev_rows, int first_cur_row, int cur_stride) {
+    if (prev_rows.begin == prev_rows.end) return 0;
+    const int width = inside.end - inside.begin;
+    const int height = prev_rows.end - prev_rows.begin;
+    return sum_of_absolute_differences(
+        {prev.row(prev_rows.begin) + inside.begin, width, height, prev.stride},
+        {cur.row(first_cur_row) + inside.begin + shift.x, width, height, cur_stride});
+  };
+  int sum = band({rows.begin, within.begin}, 0, 0) +
+            band(within, within.begin + shift.y, cur.stride) +
+            band({within.end, rows.end}, cur.height - 1, 0);
+  if (inside.begin == columns.begin && inside.end == columns.end) return sum;
   for (int y = rows.begin; y < rows.end; ++y) {
     const uint8_t* a = prev.row(y);
     const uint8_t* b = cur.row(std::clamp(y + shift.y, 0, cur.height - 1));
     for (int x = columns.begin; x < inside.begin; ++x) sum += std::abs(a[x] - b[0]);
-    sum += sum_of_absolute_differences(a + inside.begin, b + inside.begin + shift.x,
-                                       inside.end - inside.begin);
     for (int x = inside.end; x < columns.end; ++x) sum += std::abs(a[x] - b[cur.width - 1]);
   }
   return sum;

@@ -21,24 +21,29 @@ HWY_INLINE bytes absolute_difference(bytes a, bytes b) {
 
 }  // namespace
 
-int sum_of_absolute_differences(const uint8_t* a, const uint8_t* b, int count) {
+int sum_of_absolute_differences(plane<const uint8_t> a, plane<const uint8_t> b) {
   const int block = static_cast<int>(hn::Lanes(d8));
+  const int whole = a.width / block * block;
+  // The last whole block, less the bytes of the block before it.
+  const int last = a.width - block;
+  const auto fresh = hn::Not(hn::FirstN(d8, std::max(whole - last, 0)));
+  const bool has_last = whole < a.width && a.width >= block;
   auto sum = hn::Zero(d64);
-  int x = 0;
-  for (; x + block <= count; x += block) {
-    sum += hn::SumsOf8(absolute_difference(hn::LoadU(d8, a + x), hn::LoadU(d8, b + x)));
+  int tail = 0;
+  for (int y = 0; y < a.height; ++y) {
+    const uint8_t* p = a.row(y);
+    const uint8_t* q = b.row(y);
+    for (int x = 0; x < whole; x += block) {
+      sum += hn::SumsOf8(absolute_difference(hn::LoadU(d8, p + x), hn::LoadU(d8, q + x)));
+    }
+    if (has_last) {
+      const bytes difference = absolute_difference(hn::LoadU(d8, p + last), hn::LoadU(d8, q + last));
+      sum += hn::SumsOf8(hn::IfThenElseZero(fresh, difference));
+    } else {
+      for (int x = whole; x < a.width; ++x) tail += p[x] > q[x] ? p[x] - q[x] : q[x] - p[x];
+    }
   }
-  if (x < count && count >= block) {
-    // The last whole block, less the bytes that were counted already.
-    const int start = count - block;
-    const auto fresh = hn::Not(hn::FirstN(d8, x - start));
-    const bytes difference = absolute_difference(hn::LoadU(d8, a + start), hn::LoadU(d8, b + start));
-    sum += hn::SumsOf8(hn::IfThenElseZero(fresh, difference));
-    x = count;
-  }
-  int total = static_cast<int>(hn::GetLane(hn::SumOfLanes(d64, sum)));
-  for (; x < count; ++x) total += a[x] > b[x] ? a[x] - b[x] : b[x] - a[x];
-  return total;
+  return static_cast<int>(hn::GetLane(hn::SumOfLanes(d64, sum))) + tail;
 }
 
 }  // namespace kob::panorama::HWY_NAMESPACE
@@ -49,8 +54,8 @@ namespace kob::panorama {
 
 HWY_EXPORT(sum_of_absolute_differences);
 
-int sum_of_absolute_differences(const uint8_t* a, const uint8_t* b, int count) {
-  return HWY_DYNAMIC_DISPATCH(sum_of_absolute_differences)(a, b, count);
+int sum_of_absolute_differences(plane<const uint8_t> a, plane<const uint8_t> b) {
+  return HWY_DYNAMIC_DISPATCH(sum_of_absolute_differences)(a, b);
 }
 
 }  // namespace kob::panorama

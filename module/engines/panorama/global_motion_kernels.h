@@ -1,11 +1,11 @@
 // The sums that detection compares shifts by.
 #pragma once
 
-#include <cstdint>
+#include "image/plane.h"
 
 namespace kob::panorama {
 
-// Of |a[i] - b[i]| over `count` bytes, which are all that is read.
-int sum_of_absolute_differences(const uint8_t* a, const uint8_t* b, int count);
+// Of |a(x, y) - b(x, y)| over two planes of one size. A stride of 0 repeats the first row.
+int sum_of_absolute_differences(plane<const uint8_t> a, plane<const uint8_t> b);
 
 }  // namespace kob::panorama
