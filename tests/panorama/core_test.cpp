@@ -101,7 +101,8 @@ TEST(GlobalMotion, SumsEqualThePlainLoop) {
         for (int y = 0; y < 3; ++y) {
           for (int x = 0; x < width; ++x) expected += std::abs(p.at(x, y) - q.at(x, y));
         }
-        EXPECT_EQ(sum_of_absolute_differences(p, q), expected) << b_stride << " " << start << " " << width;
+        EXPECT_EQ(sum_of_absolute_differences(p, q), expected)
+            << b_stride << " " << start << " " << width;
       }
     }
   }

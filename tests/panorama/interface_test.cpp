@@ -63,16 +63,43 @@ TEST_F(PanoramaInterface, BothBlendersKeepTheirPinnedChecksums) {
 TEST_F(PanoramaInterface, DetectionFindsTheDirectionAndThenTheFrame) {
   for (const kob_image_format format :
        {kob_image_format_nv12, kob_image_format_yuy2, kob_image_format_gray}) {
-    const std::vector<picture> previews = slide(640, 96, {10, 0}, 21, format);
-    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    // At an overlap of 68 %, the frame is due after 192 of the 204 pixels.
+    const std::vector<picture> previews = slide(640, 96, {10, 0}, 22, format);
+    begin_capture(panorama, PANO_DIR_UNKNOWN, 68);
     ASSERT_EQ(stitch(previews[0].converted(nv12)), kob_success);
-    for (int i = 1; i <= 20; ++i) {
-      EXPECT_EQ(detect(previews[i]), i == 19 ? 1 : 0) << i;
-      EXPECT_EQ(offset, (kob_point{i <= 19 ? 10 * i : 10, 0}));
+    for (int i = 1; i <= 21; ++i) {
+      EXPECT_EQ(detect(previews[i]), i == 20 ? 1 : 0) << i;
+      EXPECT_EQ(offset, (kob_point{i <= 20 ? 10 * i : 10, 0}));
       EXPECT_EQ(direction, i < 4 ? PANO_DIR_UNKNOWN : PANO_DIR_RIGHT) << i;
     }
   }
 }
+
+// The content moves by whole pixels of the frames. Where a preview pixel is a whole number of
+// them, the motion is that exactly, as it always was; where it is not, no fraction is lost.
+TEST_F(PanoramaInterface, DetectionAddsUpTheMotionWithoutLoss) {
+  constexpr int previews = 12;
+  constexpr double tolerance = 0.05;  // of the motion, beyond a pixel
+  const struct {
+    int width;
+    int step;
+    bool whole;
+  } sweeps[] = {
+      {640, 10, true}, {1920, 30, true}, {480, 2, false}, {800, 3, false}, {1024, 4, false}};
+  for (const auto [width, step, whole] : sweeps) {
+    SCOPED_TRACE(testing::Message() << width << " wide");
+    const std::vector<picture> frames = slide(width, 96, {step, 0}, previews + 1);
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    ASSERT_EQ(stitch(frames[0]), kob_success);
+    for (int i = 1; i <= previews; ++i) {
+      ASSERT_EQ(detect(frames[i]), 0);
+      const int moved = step * i;
+      EXPECT_NEAR(offset.x, moved, whole ? 0 : 1 + tolerance * moved) << i;
+    }
+  }
+}
+
+TEST_F(PanoramaInterface, SweepsTakeTheStepsThatTheOverlapAsks) { expect_steps_as_asked(panorama); }
 
 TEST_F(PanoramaInterface, TheDefaultOffsetDoesNotDependOnTheSizeOfThePreviews) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);
@@ -92,9 +119,10 @@ TEST(PanoramaEngine, StrictDetectionWantsTheCameraNearTheExpectedStep) {
   panorama::panorama_engine engine;
   engine.init();
   ASSERT_EQ(engine.set_strict(true), 0);
+  ASSERT_EQ(engine.set_overlap_percent(68), 0);  // a step of 204 pixels
   ASSERT_EQ(engine.start_capture(*previews[0]), 0);
   for (int i = 1; i < 25; ++i) {
-    EXPECT_EQ(engine.process_frame(*previews[i]), std::abs(10 * i - 192) < 32 ? 1 : 0) << i;
+    EXPECT_EQ(engine.process_frame(*previews[i]), std::abs(10 * i - 204) < 32 ? 1 : 0) << i;
   }
 }
 

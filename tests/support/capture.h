@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/sweep.h"
 
 namespace kob::test {
@@ -54,6 +56,42 @@ inline void expect_true_panoramas(kob_panorama* panorama) {
     const tile_count tiles = match_tiles(result, world, lens, shots);
     EXPECT_GE(tiles.textured, 12);
     EXPECT_GE(tiles.share(), 0.93);
+  }
+}
+
+// Slow sweeps, previews that are not a whole share of the frames, and a refused frame: each step
+// lies where the overlap asks, and the panorama shows the scene.
+inline void expect_steps_as_asked(kob_panorama* panorama) {
+  constexpr double detection_tolerance = 0.02;  // of a frame, by which detection may be early
+  constexpr double step_tolerance = 0.1;        // of the step
+  const scene world = scene::of_photos();
+  const int least = panorama->min_overlap_percent;
+  const int usual = panorama->default_overlap_percent;
+  const struct {
+    camera lens;
+    double pace;  // degrees per preview
+    int overlap_percent;
+    int spoiled_due = 0;
+  } sweeps[] = {{{320, 240, PANO_DIR_RIGHT, kob_image_format_nv12, 0, 3}, 0.25, least},
+                {{160, 120, PANO_DIR_LEFT, kob_image_format_nv12, 0, 3}, 0.25, usual},
+                {{180, 240, PANO_DIR_DOWN, kob_image_format_nv21, 0, 3}, 0.25, least},
+                {{320, 240, PANO_DIR_RIGHT, kob_image_format_nv12, 0, 3}, 0.5, usual, 2}};
+  for (const auto& [lens, pace, overlap_percent, spoiled_due] : sweeps) {
+    SCOPED_TRACE(testing::Message() << lens.width << "x" << lens.height << ", direction "
+                                    << lens.direction << ", pace " << pace);
+    begin_capture(panorama, lens.direction, overlap_percent);
+    const footage taken =
+        film_until_refused(panorama, world, lens, 3, pace, lens.width, spoiled_due);
+    EXPECT_EQ(taken.refusal, kob_success);
+    ASSERT_EQ(taken.shots.size(), 3u);
+    const double step = (1 - overlap_percent / 100.0 - detection_tolerance) * lens.length();
+    const double asked = std::atan(step / lens.focal_length());  // radians
+    for (size_t i = 1; i < taken.shots.size(); ++i) {
+      EXPECT_NEAR(taken.shots[i].turn - taken.shots[i - 1].turn, asked, step_tolerance * asked);
+    }
+    kob_image result;
+    ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+    EXPECT_GE(match_tiles(result, world, lens, taken.shots).share(), 0.93);
   }
 }
 

@@ -166,7 +166,7 @@ true_offset::true_offset(const camera& lens, const shot& first, const shot& seco
 }
 
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
-                           int frame_count, double pace, int preview_width) {
+                           int frame_count, double pace, int preview_width, int spoiled_due) {
   const int last_tick = static_cast<int>(360 / pace);
   camera finder = lens;
   finder.width = preview_width;
@@ -174,6 +174,7 @@ footage film_until_refused(kob_panorama* panorama, const scene& world, const cam
 
   footage taken = {{hand_held(0, pace)}};
   checked(kob_panorama_stitch_one_image(panorama, world.view(lens, taken.shots[0]).get(), nullptr));
+  bool spoiled = false;
   for (int tick = 0; std::ssize(taken.shots) < frame_count && tick < last_tick; ++tick) {
     const shot now = hand_held(tick, pace);
     kob_point offset;
@@ -184,7 +185,15 @@ footage film_until_refused(kob_panorama* panorama, const scene& world, const cam
     if (due == kob_err_invalid_status && std::ssize(taken.shots) > 1) break;  // all slots taken
     if (!checked(due)) continue;
     if (direction != lens.direction) throw std::runtime_error("The wrong direction was detected");
-    taken.refusal = kob_panorama_stitch_one_image(panorama, world.view(lens, now).get(), &offset);
+    const picture frame = world.view(lens, now);
+    if (due == spoiled_due && !std::exchange(spoiled, true)) {
+      const picture narrower = frame.cropped({0, 0, lens.width - 2, lens.height});
+      if (kob_panorama_stitch_one_image(panorama, narrower.get(), &offset) == kob_success) {
+        throw std::runtime_error("A frame of another size was taken");
+      }
+      continue;
+    }
+    taken.refusal = kob_panorama_stitch_one_image(panorama, frame.get(), &offset);
     if (taken.refusal != kob_success) break;
     taken.shots.push_back(now);
   }

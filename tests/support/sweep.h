@@ -73,9 +73,12 @@ struct footage {
 };
 
 // Drives a capture as an application does, with a shaking hand, up to the run or until the capture
-// holds all the frames that it can. The camera turns by `pace` degrees per preview on average.
+// holds all the frames that it can. The camera turns by `pace` degrees per preview on average. The
+// first frame due as number `spoiled_due` is handed two columns short, which is refused, and the
+// capture goes on to the next frame that is due, which has that number again.
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
-                           int frame_count, double pace = 1, int preview_width = 160);
+                           int frame_count, double pace = 1, int preview_width = 160,
+                           int spoiled_due = 0);
 
 // With small previews. Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,

@@ -122,9 +122,11 @@ KOB_API kob_err kob_panorama_get_parameters(kob_panorama* handle,
  * takes yv12, yuy2 and gray. When the capture holds all the frames that it can, this call ends it
  * and answers 0: go on to kob_panorama_run().
  *
- * @param offset Receives the motion since the last frame that was due, in pixels of the preview.
+ * @param offset Receives the motion since the last frame that was due, in whole pixels of the
+ *        preview; once a later frame was refused, since the last frame stitched.
  * @param direction Receives the direction, which is unknown until the camera has moved enough.
- * @return The number of the frame to stitch now, from 1; 0 when none is due;
+ * @return The number of the frame to stitch now, from 1, which after a refused frame is its number
+ *         again; 0 when none is due;
  *         kob_err_invalid_argument for an unsound image; kob_err_not_supported for its format;
  *         kob_err_invalid_status before the first frame and after the end of the capture.
  */

@@ -74,6 +74,7 @@ class capture_engine {
   // 1 when the next frame should be stitched, else 0.
   pano_status process_frame(const kob_image& preview);
   void clear_motion() { capture_.detector.clear_motion(); }
+  void settle_frame(bool taken) { capture_.detector.settle_frame(taken); }
 
   // Takes the next slot for a sound frame, unless that does not go with the first one or lies
   // where the core cannot join it. The offset is from the frame before, in pixels of the frame.

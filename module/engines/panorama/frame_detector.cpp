@@ -1,6 +1,8 @@
 #include "module/engines/panorama/frame_detector.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/failure.h"
 #include "module/engines/panorama/global_motion.h"
@@ -14,7 +16,7 @@ constexpr float preview_long_side = 320;
 constexpr float lenient_tolerance = 0.02f;
 constexpr float strict_tolerance = 0.05f;
 
-uint64_t squared(int64_t value) { return static_cast<uint64_t>(std::abs(value)) * std::abs(value); }
+double squared(double value) { return value * value; }
 
 }  // namespace
 
@@ -30,19 +32,17 @@ pano_status frame_detector::start(const kob_image& first_frame, preview_reducer 
   reduce_ = reduce;
   reference_ = size_of(first_frame);
   preview_to_frame_ = 1 / scale;
-  motion_ = {};
+  motion_ = handed_over_ = {};
   return reduce_(preview_prev_.view(), first_frame);
 }
 
 pano_status frame_detector::observe(const kob_image& preview) {
   KOB_PASS(reduce_(preview_cur_.view(), preview));
   if (preview.width == reference_.width) {
-    const kob_point shift =
+    const fine_motion shift =
         panorama_estimate_global_motion(preview_prev_.view(), preview_cur_.view());
-    const auto travel = [&](int content_shift) -> int64_t {
-      return saturate_to_int32(static_cast<float>(-content_shift) * preview_to_frame_);
-    };
-    motion_ = saturated_point(motion_.x + travel(shift.x), motion_.y + travel(shift.y));
+    motion_.x -= shift.x * preview_to_frame_;
+    motion_.y -= shift.y * preview_to_frame_;
   } else {
     reference_ = size_of(preview);
     preview_to_frame_ =
@@ -54,7 +54,8 @@ pano_status frame_detector::observe(const kob_image& preview) {
 
 kob_panorama_direction frame_detector::apparent_direction() const {
   // The square of a twentieth of width plus height.
-  const uint64_t direction_threshold = squared(int64_t{reference_.width} + reference_.height) / 400;
+  const int64_t around = int64_t{reference_.width} + reference_.height;
+  const double direction_threshold = static_cast<double>(around * around) / 400;
   if (squared(motion_.x) + squared(motion_.y) <= direction_threshold) return PANO_DIR_UNKNOWN;
   if (squared(motion_.y) > squared(motion_.x)) return motion_.y > 0 ? PANO_DIR_DOWN : PANO_DIR_UP;
   return motion_.x > 0 ? PANO_DIR_RIGHT : PANO_DIR_LEFT;
@@ -66,11 +67,30 @@ bool frame_detector::is_frame_due(kob_panorama_direction direction, float overla
   const bool vertical = is_vertical(direction);
   const int length = vertical ? reference_.height : reference_.width;
   const int breadth = vertical ? reference_.width : reference_.height;
-  const int64_t aside = vertical ? motion_.x : motion_.y;
-  const int64_t overshoot = step_along(motion_, direction) - share_of(length, 1 - overlap);
+  const double along = vertical ? motion_.y : motion_.x;
+  const double aside = vertical ? motion_.x : motion_.y;
+  const double overshoot =
+      (goes_backward(direction) ? -along : along) - share_of(length, 1 - overlap);
   if (!strict) return overshoot > -share_of(length, lenient_tolerance);
   return std::abs(overshoot) < share_of(length, strict_tolerance) &&
          std::abs(aside) < share_of(breadth, strict_tolerance);
+}
+
+kob_point frame_detector::motion() const {
+  return {saturate_to_int32(std::round(motion_.x)), saturate_to_int32(std::round(motion_.y))};
+}
+
+void frame_detector::clear_motion() {
+  handed_over_.x += std::exchange(motion_.x, 0);
+  handed_over_.y += std::exchange(motion_.y, 0);
+}
+
+void frame_detector::settle_frame(bool taken) {
+  if (!taken) {
+    motion_.x += handed_over_.x;
+    motion_.y += handed_over_.y;
+  }
+  handed_over_ = {};
 }
 
 kob_point frame_detector::to_frame_pixels(kob_point offset, frame_size frame) const {

@@ -23,9 +23,14 @@ class frame_detector {
   // Strict detection also wants the camera neither too far on nor off to the side.
   bool is_frame_due(kob_panorama_direction direction, float overlap, bool strict) const;
 
-  // In pixels of the latest preview, as the caller gave it.
-  kob_point motion() const { return motion_; }
-  void clear_motion() { motion_ = {}; }
+  // In whole pixels of the latest preview, as the caller gave it.
+  kob_point motion() const;
+
+  // Detection starts again from a frame that is due, or that the capture reserves. Once a stitch
+  // has ended, a frame that was refused gives its motion back: the next offset counts from the
+  // last frame that was taken.
+  void clear_motion();
+  void settle_frame(bool taken);
 
   kob_point to_frame_pixels(kob_point offset, frame_size frame) const;
 
@@ -35,7 +40,14 @@ class frame_detector {
   plane_buffer<uint8_t> preview_cur_;
   frame_size reference_;
   float preview_to_frame_ = 1;
-  kob_point motion_{};
+
+  // In pixels of the latest preview, to a fraction of one.
+  struct travel {
+    double x = 0;
+    double y = 0;
+  };
+  travel motion_;
+  travel handed_over_;  // cleared since the last stitch
 };
 
 }  // namespace kob::panorama

@@ -1,6 +1,8 @@
 #include "module/engines/panorama/global_motion.h"
 
+#include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "module/engines/panorama/global_motion_kernels.h"
 
@@ -50,11 +52,34 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
   return sum;
 }
 
-int descend(int sad_at_rest, const auto& sad_at) {
+// The sums along one axis, each worked out once.
+template <typename Sum>
+class shift_costs {
+ public:
+  shift_costs(int at_rest, Sum sad_at) : sad_at_(std::move(sad_at)) {
+    costs_.fill(unknown);
+    costs_[index(0)] = at_rest;
+  }
+
+  int operator()(int shift) {
+    int& cost = costs_[index(shift)];
+    if (cost == unknown) cost = sad_at_(shift);
+    return cost;
+  }
+
+ private:
+  static constexpr int unknown = -1;
+  static int index(int shift) { return shift + max_shift; }
+
+  std::array<int, 2 * max_shift + 1> costs_;
+  Sum sad_at_;
+};
+
+int descend(auto& sad_at) {
   const int backward = sad_at(-1);
   const int forward = sad_at(1);
   int best = std::min(backward, forward);
-  if (best >= sad_at_rest) return 0;
+  if (best >= sad_at(0)) return 0;
 
   const int sign = backward < forward ? -1 : 1;
   int shift = sign;
@@ -66,13 +91,48 @@ int descend(int sad_at_rest, const auto& sad_at) {
   return shift;
 }
 
+// The walk lands within a pixel of the least sum; its even neighbours tell which whole shift holds
+// it.
+int nearest_whole(int walked, auto& sad_at) {
+  int best = walked;
+  for (const int neighbour : {walked - 1, walked + 1}) {
+    if (std::abs(neighbour) <= max_shift && sad_at(neighbour) < sad_at(best)) best = neighbour;
+  }
+  return best;
+}
+
+// Sums of absolute differences grow about linearly away from the motion, so two lines of one
+// slope, through the least sum and its neighbours, meet where it lies: this far from the least.
+float between_whole(int before, int least, int after) {
+  const int rise = std::max(before, after) - least;
+  // Previews that agree exactly at a whole shift moved by just that.
+  if (rise <= 0 || least == 0) return 0;
+  return static_cast<float>(std::clamp(0.5 * (before - after) / rise, -0.5, 0.5));
+}
+
 }  // namespace
 
-kob_point panorama_estimate_global_motion(plane<const uint8_t> prev, plane<const uint8_t> cur) {
-  const auto sad_along_x = [&](int x) { return panorama_sad_at_shift(prev, cur, {x, 0}); };
-  const auto sad_along_y = [&](int y) { return panorama_sad_at_shift(prev, cur, {0, y}); };
-  const int at_rest = sad_along_x(0);
-  return {descend(at_rest, sad_along_x), descend(at_rest, sad_along_y)};
+fine_motion panorama_estimate_global_motion(plane<const uint8_t> prev, plane<const uint8_t> cur) {
+  const auto sad_at = [&](kob_point shift) { return panorama_sad_at_shift(prev, cur, shift); };
+  const int at_rest = sad_at({0, 0});
+  shift_costs along_x(at_rest, [&](int x) { return sad_at({x, 0}); });
+  shift_costs along_y(at_rest, [&](int y) { return sad_at({0, y}); });
+  const int x = nearest_whole(descend(along_x), along_x);
+  const int y = nearest_whole(descend(along_y), along_y);
+
+  // Each axis is placed between whole pixels where the other one matches too. At the end of the
+  // reach it stays whole.
+  const auto sum_at = [&](int dx, int dy) {
+    if (y == 0 && dy == 0) return along_x(x + dx);
+    if (x == 0 && dx == 0) return along_y(y + dy);
+    return sad_at({x + dx, y + dy});
+  };
+  const int least = sum_at(0, 0);
+  const auto fraction = [&](int whole, kob_point step) {
+    if (std::abs(whole) == max_shift) return 0.0f;
+    return between_whole(sum_at(-step.x, -step.y), least, sum_at(step.x, step.y));
+  };
+  return {static_cast<float>(x) + fraction(x, {1, 0}), static_cast<float>(y) + fraction(y, {0, 1})};
 }
 
 }  // namespace kob::panorama

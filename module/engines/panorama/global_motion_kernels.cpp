@@ -37,7 +37,8 @@ int sum_of_absolute_differences(plane<const uint8_t> a, plane<const uint8_t> b) 
       sum += hn::SumsOf8(absolute_difference(hn::LoadU(d8, p + x), hn::LoadU(d8, q + x)));
     }
     if (has_last) {
-      const bytes difference = absolute_difference(hn::LoadU(d8, p + last), hn::LoadU(d8, q + last));
+      const bytes difference =
+          absolute_difference(hn::LoadU(d8, p + last), hn::LoadU(d8, q + last));
       sum += hn::SumsOf8(hn::IfThenElseZero(fresh, difference));
     } else {
       for (int x = whole; x < a.width; ++x) tail += p[x] > q[x] ? p[x] - q[x] : q[x] - p[x];

@@ -72,6 +72,7 @@ int32_t panorama_t::detect_frame_to_stitch(const kob_image& preview, kob_point& 
 }
 
 kob_err panorama_t::stitch_one_image(const kob_image& input_image, const kob_point* offset) {
+  stitch_settlement settlement(*this);
   KOB_CHECK_ARG(is_sound(input_image));
   if (stitch_count_ == 0) {
     KOB_TRY_ENGINE(engine_->start_capture(input_image));
@@ -83,7 +84,16 @@ kob_err panorama_t::stitch_one_image(const kob_image& input_image, const kob_poi
   KOB_TRY_ENGINE(engine_->reserve_frame(input_image, place));
   KOB_TRY_ENGINE(engine_->stitch_frame(input_image, stitch_count_, place));
   ++stitch_count_;
+  settlement.taken = true;
   return kob_success;
+}
+
+// A frame that was due and then refused is due again, with the motion since the last one taken.
+panorama_t::stitch_settlement::~stitch_settlement() {
+  panorama.engine_->settle_frame(taken);
+  if (taken) return;
+  panorama.detect_count_ =
+      std::min(panorama.detect_count_, std::max(panorama.stitch_count_ - 1, 0));
 }
 
 kob_point panorama_t::expected_offset(const kob_image& frame, const kob_point* given) const {

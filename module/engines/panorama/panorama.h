@@ -51,6 +51,17 @@ class panorama_t {
   const char* const log_class;
 
  private:
+  // Tells detection, as a stitch ends, whether its frame was taken.
+  struct stitch_settlement {
+    panorama_t& panorama;
+    bool taken = false;
+
+    explicit stitch_settlement(panorama_t& owner) : panorama(owner) {}
+    stitch_settlement(const stitch_settlement&) = delete;
+    stitch_settlement& operator=(const stitch_settlement&) = delete;
+    ~stitch_settlement();
+  };
+
   kob_err cancel_processes();
   kob_point expected_offset(const kob_image& frame, const kob_point* given) const;
 

@@ -20,11 +20,16 @@ constexpr bool is_vertical(kob_panorama_direction direction) {
   return direction == PANO_DIR_DOWN || direction == PANO_DIR_UP;
 }
 
+// Whether the sweep goes toward smaller coordinates.
+constexpr bool goes_backward(kob_panorama_direction direction) {
+  return direction == PANO_DIR_LEFT || direction == PANO_DIR_UP;
+}
+
 // How far a frame, or the camera's motion, lies on from the last frame along the sweep, in pixels
 // of the frames. Negative when it went back.
 constexpr int64_t step_along(kob_point offset, kob_panorama_direction direction) {
   const int64_t along = is_vertical(direction) ? offset.y : offset.x;
-  return direction == PANO_DIR_LEFT || direction == PANO_DIR_UP ? -along : along;
+  return goes_backward(direction) ? -along : along;
 }
 
 // The cores know horizontal sweeps only: a vertical one reaches them turned clockwise. An odd last
