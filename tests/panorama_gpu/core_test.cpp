@@ -122,7 +122,7 @@ TEST_F(Kernels, AMatchAtEitherEndOfTheCandidatesIsNotTrusted) {
     double offset;
     pano_status outcome;
   } cases[] = {
-      {93, status::out_of_bound}, {99, status::ok}, {348, status::ok}, {354, status::out_of_bound}};
+      {93, status::unmatched}, {99, status::ok}, {348, status::ok}, {354, status::unmatched}};
   for (const auto& each : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << each.offset);
     profiled_frame current;

@@ -137,9 +137,10 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * capture; the others have its size and format, and any stride. To be joined, frames need 32 to
  * 16384 pixels along the sweep and 16 to 16384 across it.
  *
- * A later frame that is refused for its record, size or format, or on the GPU for an offset beyond
- * its reach, leaves the capture as it was: stitch another, or run. After any other failure the
- * capture takes no more frames: run it for those it has, or reset.
+ * A later frame that is refused for its record, size or format, or with kob_err_out_of_bound,
+ * leaves the capture as it was: stitch another, or run. After any other failure the capture takes
+ * no more frames, and later stitches answer kob_err_invalid_status: run it for those it has, or
+ * reset.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.

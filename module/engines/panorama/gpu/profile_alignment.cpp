@@ -137,7 +137,7 @@ pano_status profile_aligner::run_1d_alignment(const alignment_axis& along, int e
   KOB_PASS(gpu_.run(*align_kernel_, grid));
   const int best = best_candidate(costs, range.count);
   if (!along.ends_trusted && !is_inner_minimum(costs, range.count, best)) {
-    return status::out_of_bound;
+    return status::unmatched;
   }
   shift = range.start + best * range.skip - anchor;
   return status::ok;

@@ -70,7 +70,7 @@ class profile_aligner {
   QdStatus run_horizontal_profiler(const profiled_frame& frame) const;
 
   // Where `current` lies in `previous`, within the candidates of the two axes. Both have their
-  // column profiles. out_of_bound when it may lie beyond the places across.
+  // column profiles. unmatched when it may lie beyond the places across.
   pano_status align(const profiled_frame& previous, const profiled_frame& current,
                     kob_point& offset) const;
 
