@@ -144,19 +144,19 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * reset.
  *
  * A frame that matches the last one stitched nowhere among the places that the engine searches is
- * refused with kob_err_out_of_bound: at best its column sums correlate by less than 0.45 (GPU), or
- * the GPU matches it best at the very end of its reach. Frames of one plain colour match anywhere.
- * A subject that moves across much of the frame, or noise on a plain wall, lowers the match, so
- * such frames may be refused too.
+ * refused with kob_err_out_of_bound: at best its overlap's pixels correlate by less than 0.18
+ * (CPU), or its column sums by less than 0.45 (GPU), or the GPU matches it best at the very end of
+ * its reach. Frames of one plain colour match anywhere. A subject that moves across much of the
+ * frame, or noise on a plain wall, lowers the match, so such frames may be refused too.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.
  * @return kob_success; kob_err_invalid_argument for an unsound image or a size or format that does
  *         not fit; kob_err_not_supported for formats other than the two; kob_err_out_of_bound for
- *         one frame too many, and on the GPU for a frame that matches the last one nowhere or that
- *         its offset puts beyond the engine's reach; kob_err_invalid_status while the direction is
- *         unknown, when the capture takes no more frames, or when the engine could not be set up;
- *         kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
+ *         one frame too many, for a frame that matches the last one nowhere, and on the GPU for a
+ *         frame that its offset puts beyond the engine's reach; kob_err_invalid_status while the
+ *         direction is unknown, when the capture takes no more frames, or when the engine could not
+ *         be set up; kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
  */
 KOB_API kob_err kob_panorama_stitch_one_image(kob_panorama* handle, const kob_image* input_image,
                                               const kob_point* offset);
