@@ -144,8 +144,9 @@ TEST_F(PanoramaInterface, OverlapReadsBackAsSetUntilAReset) {
   EXPECT_EQ(read.overlap_percent, 70);
 }
 
+// Plain frames, which match wherever they are put.
 TEST_F(PanoramaInterface, AFullCaptureRefusesFramesAndEndsAtTheNextPreview) {
-  const picture frame = picture::noise(64, 48, nv12);
+  const picture frame(64, 48, nv12);
   begin_capture(panorama, PANO_DIR_RIGHT, 50);
   for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
   expect_stitch_refused(frame, kob_err_out_of_bound);
@@ -156,7 +157,7 @@ TEST_F(PanoramaInterface, AFullCaptureRefusesFramesAndEndsAtTheNextPreview) {
 }
 
 TEST_F(PanoramaInterface, AResetCancelsAnEndedCaptureAndWorksAfterItsRun) {
-  const picture frame = picture::noise(64, 48, nv12);
+  const picture frame(64, 48, nv12);
   begin_capture(panorama, PANO_DIR_RIGHT, 50);
   for (int i = 0; i < 6; ++i) ASSERT_EQ(stitch(frame), kob_success);
   ASSERT_EQ(detect(frame), 0);
@@ -231,6 +232,14 @@ TEST_F(PanoramaInterface, OnlyFramesLikeTheFirstAreTaken) {
 TEST_F(PanoramaInterface, AwkwardSizesLeaveNoHoles) { expect_plain_frames_stay_plain(panorama); }
 
 TEST_F(PanoramaInterface, ALoneFrameComesBackAsGiven) { expect_lone_frame_unturned(panorama); }
+
+TEST_F(PanoramaInterface, AFrameThatMatchesNowhereIsRefusedAndTheCaptureGoesOn) {
+  for (const camera lens : {camera{160, 120, PANO_DIR_RIGHT}, camera{160, 120, PANO_DIR_LEFT},
+                            camera{120, 160, PANO_DIR_DOWN}}) {
+    SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
+    expect_strangers_refused(panorama, lens, {picture::noise(lens.width, lens.height, nv12)});
+  }
+}
 
 TEST_F(PanoramaInterface, AFrameAtAnExtremeOffsetIsLeftOut) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);

@@ -109,8 +109,9 @@ double turn_for(const camera& lens, double offset) {
 }
 
 // The candidates are 96 to 351 columns on. A frame just beyond them makes the cheapest candidate
-// the one at the end, where a frame just inside is found where it lies.
-TEST_F(Kernels, AMatchAtEitherEndOfTheCandidatesIsNotTrusted) {
+// the one at the end, where a frame just inside is found where it lies. One further on matches
+// none of them.
+TEST_F(Kernels, AFrameIsFoundOnlyWithinTheCandidates) {
   const scene world = scene::of_photos();
   const camera lens = {.width = 640, .height = 360, .noise = 2};
   profile_aligner aligner(gpu);
@@ -121,8 +122,11 @@ TEST_F(Kernels, AMatchAtEitherEndOfTheCandidatesIsNotTrusted) {
   const struct {
     double offset;
     pano_status outcome;
-  } cases[] = {
-      {93, status::out_of_bound}, {99, status::ok}, {348, status::ok}, {354, status::out_of_bound}};
+  } cases[] = {{93, status::unmatched},
+               {99, status::ok},
+               {348, status::ok},
+               {354, status::unmatched},
+               {420, status::unmatched}};
   for (const auto& each : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << each.offset);
     profiled_frame current;

@@ -140,6 +140,37 @@ TEST_F(GpuPanorama, AnOffsetBeyondItsReachIsRefusedAndTheCaptureGoesOn) {
   EXPECT_EQ(checksum(result), undisturbed);
 }
 
+TEST_F(GpuPanorama, AFrameThatMatchesNowhereIsRefusedAndTheCaptureGoesOn) {
+  for (const camera lens : {camera{160, 120, PANO_DIR_RIGHT}, camera{120, 160, PANO_DIR_DOWN}}) {
+    SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
+    expect_strangers_refused(panorama, lens,
+                             {picture::noise(lens.width, lens.height, kob_image_format_nv12)});
+  }
+}
+
+// After each frame comes one that lies 0.64 radians on, 82 % of the length once on the cylinder,
+// though its offset, one step, lies within reach. The capture goes on without it.
+TEST_F(GpuPanorama, AFrameBeyondItsReachIsRefusedAndTheCaptureGoesOn) {
+  const scene world = scene::of_photos();
+  for (const camera lens : {camera{320, 240, PANO_DIR_RIGHT}, camera{240, 320, PANO_DIR_DOWN}}) {
+    SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
+    const std::vector<picture> frames = even_sweep(lens, 3);
+    begin_capture(panorama, lens.direction);
+    ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
+    const uint32_t undisturbed = checksum(result);
+
+    begin_capture(panorama, lens.direction);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(kob_panorama_stitch_one_image(panorama, frames[i].get(), nullptr), kob_success);
+      const picture beyond = world.view(lens, {.turn = 0.24 * i + 0.64});
+      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, beyond.get(), nullptr),
+                kob_err_out_of_bound);
+    }
+    ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+    EXPECT_EQ(checksum(result), undisturbed);
+  }
+}
+
 TEST(GpuPanoramaCreate, SaysWhyTheDeviceDidNotComeUp) {
   const struct {
     void (*spoil)(runtime_double&);

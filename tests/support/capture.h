@@ -138,6 +138,28 @@ inline void expect_plain_frames_stay_plain(kob_panorama* panorama) {
   }
 }
 
+// A frame that matches the last one nowhere is refused, before the second frame and later, and
+// the capture goes on as if it had never come.
+inline void expect_strangers_refused(kob_panorama* panorama, const camera& lens,
+                                     const std::vector<picture>& strangers) {
+  const std::vector<picture> frames = even_sweep(lens, 3);
+  kob_image result;
+  begin_capture(panorama, lens.direction);
+  ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
+  const uint32_t undisturbed = checksum(result);
+
+  begin_capture(panorama, lens.direction);
+  for (const picture& frame : frames) {
+    ASSERT_EQ(kob_panorama_stitch_one_image(panorama, frame.get(), nullptr), kob_success);
+    for (const picture& stranger : strangers) {
+      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, stranger.get(), nullptr),
+                kob_err_out_of_bound);
+    }
+  }
+  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  EXPECT_EQ(checksum(result), undisturbed);
+}
+
 inline void expect_lone_frame_unturned(kob_panorama* panorama) {
   const picture frame = picture::noise(64, 48, kob_image_format_nv21, 5);
   begin_capture(panorama, PANO_DIR_DOWN);

@@ -14,7 +14,8 @@
  * a vertical sweep) once the frame is on the cylinder, which it reaches from overlaps of 60 to 80
  * %; a frame must stray less than 10 % to the side. The handle offers those overlaps only. It uses
  * the offset that it is given to refuse a frame that lies beyond its reach, and refuses one that it
- * finds at the very end of it. Its panorama ends after 4.5 frames' length.
+ * finds at the very end of it, or at none of its places. Its panorama ends after 4.5 frames'
+ * length.
  *
  * @code
  * static uint8_t pixels[1280 * 720 * 3 / 2];
@@ -139,16 +140,23 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * capture; the others have its size and format, and any stride. To be joined, frames need 32 to
  * 16384 pixels along the sweep and 16 to 16384 across it.
  *
- * A later frame that is refused for its record, size or format, or on the GPU for an offset beyond
- * its reach, leaves the capture as it was: stitch another, or run. After any other failure the
- * capture takes no more frames: run it for those it has, or reset.
+ * A later frame that is refused for its record, size or format, or with kob_err_out_of_bound,
+ * leaves the capture as it was: stitch another, or run. After any other failure the capture takes
+ * no more frames, and later stitches answer kob_err_invalid_status: run it for those it has, or
+ * reset.
+ *
+ * A frame that matches the last one stitched nowhere among the places that the engine searches is
+ * refused with kob_err_out_of_bound: at best its overlap's pixels correlate by less than 0.18
+ * (CPU), or its column sums by less than 0.45 (GPU), or the GPU matches it best at the very end of
+ * its reach. Frames of one plain colour match anywhere. A subject that moves across much of the
+ * frame, or noise on a plain wall, lowers the match, so such frames may be refused too.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.
  * @return kob_success; kob_err_invalid_argument for an unsound image or a size or format that does
  *         not fit; kob_err_not_supported for formats other than the two; kob_err_out_of_bound for
- *         one frame too many, and on the GPU for a frame that its offset puts beyond the engine's
- *         reach or that the engine finds at the very end of it; kob_err_invalid_status while the
+ *         one frame too many, for a frame that matches the last one nowhere, and on the GPU for a
+ *         frame that its offset puts beyond the engine's reach; kob_err_invalid_status while the
  *         direction is unknown, when the capture takes no more frames, or when the engine could not
  *         be set up; kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
  */

@@ -111,20 +111,29 @@ pano_status capture_engine::stitch_frame(const kob_image& frame, int index, kob_
   }
   slot = PANO_SLOT_PROCESSING;
   const pano_status result = take_frame(frame, index, offset);
+  if (result == status::unmatched) {
+    // As if the frame had never come. Its slot is the last one reserved.
+    slot = PANO_SLOT_FREE;
+    capture_.reserved_count = index;
+    return result;
+  }
   slot = result < 0 ? PANO_SLOT_FAILED : PANO_SLOT_DONE;
   return result < 0 ? result : capture_.reserved_count;
 }
 
 pano_status capture_engine::take_frame(const kob_image& frame, int index, kob_point offset) {
   if (index == 0) return keep_first_frame(frame);
-  if (index == 1) {
-    const owned_image first_frame = std::move(capture_.first_frame);
-    if (init_core(size_in_core(capture_.size, direction()), capture_.format) < 0) {
-      return status::core_not_initialised;
-    }
-    KOB_PASS(add_frame_to_core(*first_frame, 0, {}));
+  if (index > 1) return add_frame_to_core(frame, index, offset);
+
+  // The core starts afresh with the next second frame, if this one is not taken.
+  owned_image first_frame = std::move(capture_.first_frame);
+  if (init_core(size_in_core(capture_.size, direction()), capture_.format) < 0) {
+    return status::core_not_initialised;
   }
-  return add_frame_to_core(frame, index, offset);
+  KOB_PASS(add_frame_to_core(*first_frame, 0, {}));
+  const pano_status result = add_frame_to_core(frame, index, offset);
+  if (result == status::unmatched) capture_.first_frame = std::move(first_frame);
+  return result;
 }
 
 pano_status capture_engine::keep_first_frame(const kob_image& frame) {

@@ -80,7 +80,9 @@ class capture_engine {
   // where the core cannot join it. The offset is from the frame before, in pixels of the frame.
   pano_status reserve_frame(const kob_image& frame, kob_point offset);
 
-  // `index` is at most that of the slot reserved last. The offset is in pixels of the frame.
+  // `index` is at most that of the slot reserved last. The offset is in pixels of the frame. A
+  // frame that the core answers unmatched for frees its slot again, and the capture goes on without
+  // it.
   pano_status stitch_frame(const kob_image& frame, int index, kob_point offset);
 
   pano_status finish_capture();
@@ -102,7 +104,8 @@ class capture_engine {
 
  private:
   // The core starts with the second frame, when the direction is known, and then gets every frame
-  // in order. It makes the panorama of the first `count`, at least two, turned as it saw them.
+  // in order. It makes the panorama of the first `count`, at least two, turned as it saw them. A
+  // frame that it answers unmatched for leaves it as it was, and the next one takes its index.
   virtual void reset_core() = 0;
   virtual pano_status init_core(frame_size turned, kob_image_format format) = 0;
   virtual pano_status add_frame_to_core(const kob_image& frame, int index, kob_point offset) = 0;

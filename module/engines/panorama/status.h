@@ -22,6 +22,7 @@ enum : pano_status {
   slot_busy = -101,
   awaiting_synthesis = -102,
   slots_full = -103,
+  unmatched = -105,  // the frame matches the last one nowhere; the capture goes on without it
   nothing_to_synthesise = -113,
   core_not_initialised = -201,
 };
@@ -34,7 +35,8 @@ constexpr kob_err panorama_status_to_error(pano_status code) {
     case status::missing_argument:
     case status::invalid_argument: return kob_err_invalid_argument;
     case status::out_of_bound:
-    case status::slots_full: return kob_err_out_of_bound;
+    case status::slots_full:
+    case status::unmatched: return kob_err_out_of_bound;
     case status::cancelled:
     case status::wrong_state:
     case status::slot_busy:

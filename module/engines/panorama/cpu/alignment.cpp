@@ -13,6 +13,13 @@ namespace {
 constexpr int small_overlap_pixels = 2400;
 constexpr int score_sum_bits = 11;
 
+// A score is the squared correlation of the overlap, with its sign, in Q28. In rendered sweeps of
+// photos, 160 to 640 pixels wide, frames scored 0.59 or more at their true place, and in real pans
+// that follow a moving subject 0.089 or more. Below this bound lay the best score of a sixth of the
+// frames beyond the search window and of half the photos that share nothing: it refuses only those
+// that plainly match nowhere.
+constexpr int32_t min_match_score = 1 << 23;  // 1/32, a correlation of 0.18
+
 struct match {
   kob_point offset{};
   int32_t score = -(1 << 28);
@@ -23,17 +30,20 @@ int rounded_mean(plane<const uint8_t> pixels) {
   return static_cast<int>((sum_pixels(pixels) + count / 2) / count);
 }
 
-// Only a higher score replaces `best`, so the first of equals wins.
-void search(const alignment_plan& plan, const panorama_pyramid& first,
-            const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
+// Only a higher score replaces `best`, so the first of equals wins. Returns the lowest score.
+int32_t search(const alignment_plan& plan, const panorama_pyramid& first,
+               const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
+  int32_t lowest = INT32_MAX;
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
       const int32_t score = panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
                                                       {x, y}, plan.margin >> depth, shift);
       if (score > best.score) best = {{x, y}, score};
+      lowest = std::min(lowest, score);
     }
   }
+  return lowest;
 }
 
 }  // namespace
@@ -86,8 +96,9 @@ int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_
   return saturate_to_int32(sums.ab < 0 ? -squared : squared);
 }
 
-kob_point panorama_core_align(const alignment_plan& plan, const panorama_pyramid& first,
-                              const panorama_pyramid& second, kob_point expected) {
+std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
+                                             const panorama_pyramid& first,
+                                             const panorama_pyramid& second, kob_point expected) {
   kob_rect window = plan.search;
   rect_translate(window, expected.x, expected.y);
   window = {window.left >> plan.depth, window.top >> plan.depth, window.right >> plan.depth,
@@ -95,18 +106,20 @@ kob_point panorama_core_align(const alignment_plan& plan, const panorama_pyramid
   const plane<const uint8_t> coarsest = first.at_depth(plan.depth);
   if (window.left >= coarsest.width || window.right <= -coarsest.width ||
       window.top >= coarsest.height || window.bottom <= -coarsest.height) {
-    return {plan.size.width, plan.size.height};
+    return kob_point{plan.size.width, plan.size.height};
   }
 
   // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
-  search(plan, first, second, plan.depth, window, best);
+  // Scores that are all alike, as those of plain frames, do not tell that `second` lies elsewhere.
+  const bool alike = search(plan, first, second, plan.depth, window, best) == best.score;
   for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
     best.offset = {2 * best.offset.x, 2 * best.offset.y};
     const auto [x, y] = best.offset;
     search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
   }
-  return {best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
+  if (best.score < min_match_score && !alike) return std::nullopt;
+  return kob_point{best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
 }
 
 }  // namespace kob::panorama

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "image/plane.h"
 #include "module/engines/panorama/sweep.h"
@@ -38,9 +39,11 @@ class panorama_pyramid {
 int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
                                   kob_point offset, int margin, int shift);
 
-// Where `second` lies in `first`, never to its left. When the search window misses `first`
-// altogether, the answer is one whole frame across and down.
-kob_point panorama_core_align(const alignment_plan& plan, const panorama_pyramid& first,
-                              const panorama_pyramid& second, kob_point expected);
+// Where `second` lies in `first`, never to its left, or nothing when it matches `first` nowhere in
+// the search window. When that window misses `first` altogether, the answer is one whole frame
+// across and down.
+std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
+                                             const panorama_pyramid& first,
+                                             const panorama_pyramid& second, kob_point expected);
 
 }  // namespace kob::panorama

@@ -25,13 +25,17 @@ pano_status panorama_core::add_input(const pano_image& frame, int index, kob_poi
   if (index == 0) return status::ok;
 
   // The search looks to the right only, so a leftward sweep is aligned from new to old.
-  if (rightward_) {
-    align_results_[index] = panorama_core_align(plan_, previous_pyramid_, pyramid_, expected);
-  } else {
-    align_results_[index - 1] =
-        panorama_core_align(plan_, pyramid_, previous_pyramid_,
-                            saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
+  const std::optional<kob_point> found =
+      rightward_ ? panorama_core_align(plan_, previous_pyramid_, pyramid_, expected)
+                 : panorama_core_align(plan_, pyramid_, previous_pyramid_,
+                                       saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
+  if (!found) {
+    // The next frame is aligned with the last one, as if this one had not come.
+    std::swap(previous_pyramid_, pyramid_);
+    pProject_[index].reset();
+    return status::unmatched;
   }
+  align_results_[rightward_ ? index : index - 1] = *found;
   return status::ok;
 }
 

@@ -1,5 +1,7 @@
 #include "module/engines/panorama/gpu/profile_alignment.h"
 
+#include <algorithm>
+
 #include "module/engines/panorama/gpu/failure_lines.h"
 #include "module/gpk/arguments.h"
 
@@ -9,6 +11,14 @@ namespace {
 constexpr size_t element_size = 16;  // bytes
 constexpr int lines_per_thread = 24;
 constexpr int max_candidates = 512;
+
+// A cost is 10^6 × (1 − the correlation of the two profiles), plus a tie break of at most half the
+// number of candidates. In rendered sweeps of photos, 160 to 640 pixels wide, frames cost at most
+// 0.30 M at their true place; of those lying beyond the candidates and cheapest at an inner one,
+// 99 % cost more than this there, and photos that share nothing 0.58 M or more. Real pans that
+// follow a moving subject cost more: a median of 0.54 M at the true place, 0.77 M or more for 95 %
+// of the wrong ones. Such a frame is refused more often, and the capture goes on without it.
+constexpr int32_t max_match_cost = 550'000;  // a correlation of 0.45
 
 // Shares of the frame.
 constexpr float column_profile_top = 0.2f;
@@ -33,6 +43,23 @@ bool is_inner_minimum(const element_buffer& costs, int count, int best) {
   if (count < 2 || (best > 0 && best < count - 1)) return true;
   const int neighbour = best == 0 ? 1 : count - 2;
   return costs.leading_word(best) >= costs.leading_word(neighbour);
+}
+
+// Costs that differ by the tie break alone, as those of a plain frame, do not say that the frame
+// lies elsewhere, only that nothing tells its places apart.
+bool are_alike(const element_buffer& costs, int count) {
+  int32_t lowest = INT32_MAX;
+  int32_t highest = INT32_MIN;
+  for (int candidate = 0; candidate < count; ++candidate) {
+    lowest = std::min(lowest, costs.leading_word(candidate));
+    highest = std::max(highest, costs.leading_word(candidate));
+  }
+  return int64_t{highest} - lowest <= count / 2;
+}
+
+bool is_found(const element_buffer& costs, int count, int best) {
+  if (!is_inner_minimum(costs, count, best)) return false;
+  return costs.leading_word(best) <= max_match_cost || are_alike(costs, count);
 }
 
 }  // namespace
@@ -136,9 +163,7 @@ pano_status profile_aligner::run_1d_alignment(const alignment_axis& along, int e
                      range.skip));
   KOB_PASS(gpu_.run(*align_kernel_, grid));
   const int best = best_candidate(costs, range.count);
-  if (!along.ends_trusted && !is_inner_minimum(costs, range.count, best)) {
-    return status::out_of_bound;
-  }
+  if (along.finds_frame && !is_found(costs, range.count, best)) return status::unmatched;
   shift = range.start + best * range.skip - anchor;
   return status::ok;
 }

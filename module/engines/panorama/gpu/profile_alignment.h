@@ -47,7 +47,7 @@ struct alignment_axis {
   float anchor;
   float low;
   float high;
-  bool ends_trusted;  // whether a match at the first or last place may be taken as it is
+  bool finds_frame;  // whether a poor match, or one at the first or last place, means elsewhere
 
   candidate_range candidates(int extent) const {
     return candidates_between(share_of(extent, low), share_of(extent, high));
@@ -55,10 +55,11 @@ struct alignment_axis {
 };
 
 // 15 to 55 % of the width across, and within 10 % of the height. Detection chooses the step well
-// inside its places, so a match at their end means that the frame lies beyond. A hand held camera
-// strays to the side by as much as it does, and a match at the end of those places is its own.
-inline constexpr alignment_axis horizontal_alignment = {"horizontal", 0, 0.15f, 0.55f, false};
-inline constexpr alignment_axis vertical_alignment = {"vertical", 0.3f, 0.2f, 0.4f, true};
+// inside its places, so a match at their end, or none at all, means that the frame lies elsewhere.
+// A hand held camera strays to the side by as much as it does, and a match at the end of those
+// places is its own; nor does a poor one there mean more than rows that changed.
+inline constexpr alignment_axis horizontal_alignment = {"horizontal", 0, 0.15f, 0.55f, true};
+inline constexpr alignment_axis vertical_alignment = {"vertical", 0.3f, 0.2f, 0.4f, false};
 
 class profile_aligner {
  public:
@@ -70,7 +71,7 @@ class profile_aligner {
   QdStatus run_horizontal_profiler(const profiled_frame& frame) const;
 
   // Where `current` lies in `previous`, within the candidates of the two axes. Both have their
-  // column profiles. out_of_bound when it may lie beyond the places across.
+  // column profiles. unmatched when it lies elsewhere: beyond the places across, or at none.
   pano_status align(const profiled_frame& previous, const profiled_frame& current,
                     kob_point& offset) const;
 
