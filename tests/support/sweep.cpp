@@ -1,5 +1,6 @@
 #include "tests/support/sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -163,6 +164,90 @@ true_offset::true_offset(const camera& lens, const shot& first, const shot& seco
   const double angle = std::atan(on_frame / panorama::focal_length(lens.length()));
   x = 2 * panorama::cylinder_radius(lens.length()) * std::sin(angle);
   y = lens.radius() * (second.tilt - first.tilt) * std::cos(angle);
+}
+
+double true_length(const camera& lens, const std::vector<shot>& shots, double canvas_frames) {
+  double length = lens.length();
+  for (size_t k = 1; k < shots.size(); ++k) length += true_offset(lens, shots[k - 1], shots[k]).x;
+  return std::min(length, canvas_frames * lens.length());
+}
+
+namespace {
+
+// One capture of a sweep.
+class sweep_capture {
+ public:
+  sweep_capture(kob_panorama* panorama, int overlap, const camera& lens, const kob_image& first,
+                const shot& at)
+      : panorama_(panorama), direction_(lens.direction) {
+    const kob_panorama_parameters parameters = {overlap, lens.direction};
+    checked(kob_panorama_reset(panorama));
+    checked(kob_panorama_set_parameters(panorama, &parameters));
+    checked(kob_panorama_stitch_one_image(panorama, &first, nullptr));
+    record_.shots.push_back(at);
+  }
+
+  void see(const kob_image& preview, const kob_image& frame, const shot& at,
+           const offset_change& change) {
+    if (!record_.open) return;
+    kob_point offset;
+    kob_panorama_direction direction = PANO_DIR_UNKNOWN;
+    const int32_t due =
+        kob_panorama_detect_frame_to_stitch(panorama_, &preview, &offset, &direction);
+    if (due == kob_err_invalid_status) {
+      record_.open = false;
+      return;
+    }
+    if (!checked(due)) return;
+    if (direction != direction_) throw std::runtime_error("The wrong direction was detected");
+    ++record_.due;
+    if (change) change(record_.due, offset);
+    stitch(frame, offset, at);
+  }
+
+  bool open() const { return record_.open; }
+  capture_record&& record() && { return std::move(record_); }
+
+ private:
+  void stitch(const kob_image& frame, const kob_point& offset, const shot& at) {
+    const kob_err stitched = kob_panorama_stitch_one_image(panorama_, &frame, &offset);
+    if (stitched == kob_success) {
+      record_.shots.push_back(at);
+    } else if (stitched == kob_err_invalid_status) {
+      record_.open = false;
+    } else {
+      if (record_.refused++ == 0) record_.first_refusal = stitched;
+    }
+  }
+
+  kob_panorama* panorama_;
+  kob_panorama_direction direction_;
+  capture_record record_;
+};
+
+}  // namespace
+
+std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
+                                       std::span<const int> overlaps, const scene& world,
+                                       const camera& lens, double pace, double degrees,
+                                       const offset_change& change) {
+  const int last_tick = static_cast<int>(degrees / pace);
+  const picture first = world.view(lens, hand_held(0, pace));
+  std::vector<sweep_capture> captures;
+  for (size_t k = 0; k < panoramas.size(); ++k) {
+    captures.emplace_back(panoramas[k], overlaps[k], lens, *first, hand_held(0, pace));
+  }
+  const auto any_open = [&] {
+    return std::ranges::any_of(captures, [](const sweep_capture& each) { return each.open(); });
+  };
+  for (int tick = 0; tick < last_tick && any_open(); ++tick) {
+    const shot now = hand_held(tick, pace);
+    const picture preview = tick == 0 ? first : world.view(lens, now);
+    for (sweep_capture& each : captures) each.see(*preview, *preview, now, change);
+  }
+  std::vector<capture_record> records;
+  for (sweep_capture& each : captures) records.push_back(std::move(each).record());
+  return records;
 }
 
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,

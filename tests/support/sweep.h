@@ -1,6 +1,9 @@
 // Sweeps of a simulated camera, and how well a panorama agrees with the world that it saw.
 #pragma once
 
+#include <cmath>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "kob/panorama.h"
@@ -65,6 +68,11 @@ struct true_offset {
   double y;
 };
 
+// How long the panorama of these shots is along the sweep, in pixels: a frame's length and the
+// steps between them on the cylinder, up to a canvas of `canvas_frames` frames' length.
+double true_length(const camera& lens, const std::vector<shot>& shots,
+                   double canvas_frames = INFINITY);
+
 // The shots that a capture stitched, and the refusal that ended it: an application then runs with
 // the frames that it has.
 struct footage {
@@ -76,6 +84,28 @@ struct footage {
 // holds all the frames that it can. The camera turns by `pace` degrees per preview on average.
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
                            int frame_count, double pace = 1, int preview_width = 160);
+
+// What a capture did when it was driven as the manual shows.
+struct capture_record {
+  std::vector<shot> shots;  // those stitched, from the first frame on
+  int due = 0;              // frames that detection called due
+  int refused = 0;          // stitches of those that failed, and left the capture open
+  kob_err first_refusal = kob_success;
+  bool open = true;  // until detection or a stitch answers that the capture takes no more frames
+};
+
+// May change the offset that detection gave for its `due`-th frame, counted from 1.
+using offset_change = std::function<void(int due, kob_point& offset)>;
+
+// The camera turns by `pace` degrees per preview on average, with a shaking hand, for `degrees` or
+// until no capture is open. Each preview is also the frame. Every capture is reset, set to its
+// overlap and the camera's direction, and begins with the first frame; then every preview goes to
+// detection, a frame that is due is stitched with the offset that detection gave, and after a
+// refused frame the capture goes on. Throws when a call fails otherwise.
+std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
+                                       std::span<const int> overlaps, const scene& world,
+                                       const camera& lens, double pace, double degrees,
+                                       const offset_change& change = {});
 
 // With small previews. Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,

@@ -1,6 +1,11 @@
 // Scores panoramas of rendered sweeps against the true cylinder.
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "tests/support/checked.h"
 #include "tests/support/handle.h"
@@ -69,11 +74,137 @@ double offset_error(kob_panorama* panorama, const scene& world, const camera& le
   return std::max(std::abs(x - truth.x) - step_x, std::abs(y - std::abs(truth.y)) - 1);
 }
 
+// Sweeps at the paces of a slow to a brisk hand, at 30 previews a second, over frames of 4:3.
+constexpr std::array paces = {0.25, 0.5, 1.0};  // degrees per preview
+constexpr std::array sweep_widths = {640, 480, 320, 160};
+constexpr double sweep_degrees = 140;
+constexpr double max_length_error = 0.15;  // of the true length
+constexpr double min_right_share = 0.8;    // of the textured tiles
+constexpr int min_unrefused_width = 320;   // at the default overlap
+
+// The GPU panorama ends after this many frames' length.
+constexpr double gpu_canvas_frames = 4.5;
+
+struct engine_choice {
+  const char* name;
+  kob_bool on_gpu;
+  double canvas_frames;
+};
+
+constexpr std::array engines = {engine_choice{"CPU", kob_false, INFINITY},
+                                engine_choice{"GPU", kob_true, gpu_canvas_frames}};
+
+// The handle's limits and its default.
+std::array<int, 3> overlaps_of(const kob_panorama& panorama) {
+  return {panorama.min_overlap_percent, panorama.default_overlap_percent,
+          panorama.max_overlap_percent};
+}
+
+struct speed_sweep {
+  int scene;
+  kob_panorama_direction direction;
+  double pace;
+  int width;
+
+  camera lens() const {
+    return {width, width * 3 / 4, direction, kob_image_format_nv12, 0, sensor_noise};
+  }
+};
+
+// Those of a pace and a width, where they are not 0.
+struct sweep_subset {
+  double pace = 0;
+  int width = 0;
+
+  bool holds(double each_pace, int each_width) const {
+    return (pace == 0 || pace == each_pace) && (width == 0 || width == each_width);
+  }
+};
+
+std::vector<speed_sweep> speed_sweeps(bool vertical, const sweep_subset& subset) {
+  const int first = vertical ? PANO_DIR_DOWN : PANO_DIR_RIGHT;
+  std::vector<speed_sweep> sweeps;
+  // The longest first, so that the threads end together.
+  for (const double pace : paces) {
+    for (const int width : sweep_widths) {
+      if (!subset.holds(pace, width)) continue;
+      for (int scene = 0; scene < std::ssize(scene_names); ++scene) {
+        for (const int direction : {first, first + 1}) {
+          sweeps.push_back({scene, direction, pace, width});
+        }
+      }
+    }
+  }
+  return sweeps;
+}
+
+// A sweep in which no frame is due is told apart from the pictures that are wrong.
+enum class verdict { right, wrong, failed, never_due };
+
+// A capture of a sweep and how its panorama compares with the truth.
+struct capture_outcome {
+  const char* engine;
+  int overlap;
+  capture_record record;
+  kob_err run = kob_success;
+  double length_ratio = 0;
+  double share = 0;
+
+  verdict judged() const {
+    if (record.due == 0) return verdict::never_due;
+    if (run != kob_success) return verdict::failed;
+    const bool right = std::abs(length_ratio - 1) <= max_length_error && share >= min_right_share;
+    return right ? verdict::right : verdict::wrong;
+  }
+};
+
+// Runs the capture and compares its panorama with the truth.
+capture_outcome judge_capture(kob_panorama* panorama, const engine_choice& engine, int overlap,
+                              capture_record record, const scene& world, const camera& lens,
+                              const fs::path& picture_file) {
+  capture_outcome outcome = {engine.name, overlap, std::move(record)};
+  kob_image result;
+  outcome.run = kob_panorama_run(panorama, &result);
+  if (outcome.run != kob_success) return outcome;
+  if (!picture_file.empty()) picture(result).save_png(picture_file);
+  // A vertical panorama comes back turned, so its width is along the sweep too.
+  outcome.length_ratio =
+      result.width / true_length(lens, outcome.record.shots, engine.canvas_frames);
+  outcome.share = match_tiles(result, world, lens, outcome.record.shots).share();
+  return outcome;
+}
+
+const char* verdict_name(const capture_outcome& outcome) {
+  switch (outcome.judged()) {
+    case verdict::right: return "right";
+    case verdict::wrong: return "WRONG";
+    case verdict::failed: return "failed";
+    case verdict::never_due: return "never-due";
+  }
+  return "";
+}
+
+std::string sweep_name(const speed_sweep& sweep) {
+  char name[96];
+  std::snprintf(name, sizeof name, "%-14s %-5s %4.2f %4dx%-4d", scene_names[sweep.scene],
+                direction_names[sweep.direction], sweep.pace, sweep.width, sweep.width * 3 / 4);
+  return name;
+}
+
+void print_capture(const speed_sweep& sweep, const capture_outcome& outcome) {
+  std::printf(
+      "%s %s %2d  stitched %2zu  due %2d  refused %2d  run %-22s  length %6.3f  tiles %5.3f  %s\n",
+      outcome.engine, sweep_name(sweep).c_str(), outcome.overlap, outcome.record.shots.size(),
+      outcome.record.due, outcome.record.refused, kob_err_to_string(outcome.run),
+      outcome.length_ratio, outcome.share, verdict_name(outcome));
+}
+
 struct evaluation {
   std::vector<scene> scenes;
   std::vector<sweep_case> cases;
   int pairs_per_case = 2;
   fs::path pictures;
+  sweep_subset subset;
   scorecard card;
 
   void score_sweeps(const std::string& engine, kob_panorama* panorama) {
@@ -139,6 +270,146 @@ struct evaluation {
     return share >= min_matching_share;
   }
 
+  // Every sweep, each preview shown to a capture at every overlap of every engine. Cases run on
+  // their own threads, each with its own handles.
+  std::vector<std::vector<capture_outcome>> film_speed_sweeps(
+      const std::vector<speed_sweep>& sweeps, std::span<const engine_choice> chosen, int threads) {
+    std::vector<std::vector<capture_outcome>> outcomes(sweeps.size());
+    std::atomic<size_t> next = 0;
+    std::mutex failure_lock;
+    std::exception_ptr failure;
+    const auto work = [&] {
+      try {
+        film_share_of_sweeps(sweeps, chosen, next, outcomes);
+      } catch (...) {
+        const std::scoped_lock lock(failure_lock);
+        failure = std::current_exception();
+        next = sweeps.size();
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int k = 0; k < threads; ++k) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+    if (failure) std::rethrow_exception(failure);
+    return outcomes;
+  }
+
+  void film_share_of_sweeps(const std::vector<speed_sweep>& sweeps,
+                            std::span<const engine_choice> chosen, std::atomic<size_t>& next,
+                            std::vector<std::vector<capture_outcome>>& outcomes) const {
+    std::vector<handle<kob_panorama>> handles;
+    std::vector<const engine_choice*> engine_of;
+    std::vector<int> overlaps;
+    for (const engine_choice& engine : chosen) {
+      const kob_config config = config_for_gpu(kob_panorama_get_default_config, engine.on_gpu);
+      for (const int overlap : overlaps_of(*KOB_HANDLE(panorama, &config))) {
+        handles.push_back(KOB_HANDLE(panorama, &config));
+        engine_of.push_back(&engine);
+        overlaps.push_back(overlap);
+      }
+    }
+    std::vector<kob_panorama*> panoramas;
+    for (const auto& each : handles) panoramas.push_back(each.get());
+
+    for (size_t index; (index = next++) < sweeps.size();) {
+      const speed_sweep& sweep = sweeps[index];
+      const camera lens = sweep.lens();
+      const scene& world = scenes[sweep.scene];
+      auto records = film_sweep(panoramas, overlaps, world, lens, sweep.pace, sweep_degrees);
+      for (size_t k = 0; k < records.size(); ++k) {
+        outcomes[index].push_back(judge_capture(panoramas[k], *engine_of[k], overlaps[k],
+                                                std::move(records[k]), world, lens,
+                                                picture_file(sweep, *engine_of[k], overlaps[k])));
+      }
+      std::fprintf(stderr, "\r%zu of %zu sweeps", index + 1, sweeps.size());
+    }
+  }
+
+  fs::path picture_file(const speed_sweep& sweep, const engine_choice& engine, int overlap) const {
+    if (pictures.empty()) return {};
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%s_%s_%.2f_%d_%d.png", engine.name,
+                  scene_names[sweep.scene], direction_names[sweep.direction], sweep.pace,
+                  sweep.width, overlap);
+    return pictures / name;
+  }
+
+  // Sweeps at every speed, size and overlap, driven as the manual shows. No success may come with
+  // a wrong picture, every sweep has frames that are due, and at the default overlap frames of
+  // ordinary sizes are not refused. Vertical sweeps are told without bars.
+  void score_speeds(std::span<const engine_choice> chosen, bool vertical, int threads) {
+    const std::vector<speed_sweep> sweeps = speed_sweeps(vertical, subset);
+    const auto outcomes = film_speed_sweeps(sweeps, chosen, threads);
+    std::fprintf(stderr, "\n");
+    for (const engine_choice& engine : chosen) {
+      tell_speeds(engine, sweeps, outcomes, vertical);
+    }
+  }
+
+  void tell_speeds(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
+                   const std::vector<std::vector<capture_outcome>>& outcomes, bool vertical) {
+    int captures = 0, wrong = 0, failed = 0, never_due = 0, refusals = 0, refused_at_default = 0;
+    for (size_t index = 0; index < sweeps.size(); ++index) {
+      for (const capture_outcome& each : outcomes[index]) {
+        if (std::string(each.engine) != engine.name) continue;
+        print_capture(sweeps[index], each);
+        ++captures;
+        wrong += each.judged() == verdict::wrong;
+        failed += each.judged() == verdict::failed;
+        never_due += each.judged() == verdict::never_due;
+        refusals += each.record.refused;
+        refused_at_default += each.overlap == 70 && sweeps[index].width >= min_unrefused_width &&
+                              each.record.refused > 0;
+      }
+    }
+    const std::string prefix =
+        std::string(engine.name) + (vertical ? " vertical" : "") + " speeds, ";
+    scorecard::note(prefix + "captures", captures);
+    scorecard::note(prefix + "runs that fail", failed);
+    scorecard::note(prefix + "refused frames", refusals);
+    if (vertical) {
+      scorecard::note(prefix + "successes with a wrong picture", wrong);
+      scorecard::note(prefix + "sweeps in which no frame is due", never_due);
+      scorecard::note(prefix + "refusals at 70 %, 320 px or more", refused_at_default);
+      return;
+    }
+    card.at_most(prefix + "successes with a wrong picture", wrong, 0);
+    card.at_most(prefix + "sweeps in which no frame is due", never_due, 0);
+    card.at_most(prefix + "captures with refusals at 70 %, 320 px or more", refused_at_default, 0);
+  }
+
+  // A frame handed an offset three times too long is refused; the capture goes on from the frame
+  // before and still gives a right picture.
+  void score_after_refusal(kob_panorama* panorama) {
+    constexpr double pace = 0.5;
+    constexpr int stretch = 3;
+    constexpr int stretched_due = 2;
+    const engine_choice& gpu = engines[1];
+    int wrong = 0;
+    for (int scene_index = 0; scene_index < std::ssize(scenes); ++scene_index) {
+      const speed_sweep sweep = {scene_index, PANO_DIR_RIGHT, pace, 640};
+      const camera lens = sweep.lens();
+      const int overlap = panorama->default_overlap_percent;
+      kob_panorama* const one[] = {panorama};
+      const int overlaps[] = {overlap};
+      auto records = film_sweep(one, overlaps, scenes[scene_index], lens, pace, sweep_degrees,
+                                [](int due, kob_point& offset) {
+                                  if (due != stretched_due) return;
+                                  offset = {offset.x * stretch, offset.y * stretch};
+                                });
+      const capture_outcome outcome = judge_capture(panorama, gpu, overlap, std::move(records[0]),
+                                                    scenes[scene_index], lens, {});
+      print_capture(sweep, outcome);
+      const std::string name =
+          "GPU after a refused frame, " + std::string(scene_names[scene_index]);
+      scorecard::note(name + ", refusals", outcome.record.refused);
+      scorecard::note(name + ", length ratio", outcome.length_ratio);
+      scorecard::note(name + ", matching tiles", outcome.share);
+      wrong += outcome.judged() != verdict::right;
+    }
+    card.at_most("GPU captures after a refused frame without a right picture", wrong, 0);
+  }
+
   // Pairs anywhere in the scene, over the engine's whole range, with a tenth less or more light.
   void score_offsets(kob_panorama* panorama) {
     std::minstd_rand random(1);
@@ -161,20 +432,50 @@ struct evaluation {
   }
 };
 
+std::vector<engine_choice> chosen_engines(const std::string& name) {
+  std::vector<engine_choice> chosen;
+  for (const engine_choice& engine : engines) {
+    std::string lower = engine.name;
+    std::ranges::transform(lower, lower.begin(), [](char c) { return std::tolower(c); });
+    if (name == "both" || name == lower) chosen.push_back(engine);
+  }
+  if (chosen.empty()) throw std::invalid_argument("--engine is cpu, gpu or both");
+  return chosen;
+}
+
 int evaluate(int argc, char** argv) {
   evaluation run;
   int first_scene = 0;
-  const fs::path data = command_line("Scores both panorama engines on rendered sweeps")
-                            .option("--pictures", run.pictures, "Folder for the panoramas")
-                            .option("--first-scene", first_scene, "0 to 3 cover every pairing")
-                            .option("--pairs", run.pairs_per_case, "Offsets measured per sweep")
-                            .parse(argc, argv);
+  bool speeds_only = false;
+  bool vertical = false;
+  std::string engine = "both";
+  int threads = 3;
+  const fs::path data =
+      command_line("Scores both panorama engines on rendered sweeps")
+          .option("--pictures", run.pictures, "Folder for the panoramas")
+          .option("--first-scene", first_scene, "0 to 3 cover every pairing")
+          .option("--pairs", run.pairs_per_case, "Offsets measured per sweep")
+          .option("--speeds-only", speeds_only, "Only the sweeps at every speed and overlap")
+          .option("--engine", engine, "cpu, gpu or both")
+          .option("--vertical", vertical, "Also the sweeps at every speed downward and upward")
+          .option("--threads", threads, "For the sweeps at every speed")
+          .option("--pace", run.subset.pace, "Only the sweeps at this pace, in degrees per preview")
+          .option("--width", run.subset.width, "Only the sweeps with frames this wide")
+          .parse(argc, argv);
   for (const std::string name : scene_names) {
     run.scenes.emplace_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
   }
-  run.cases = sweep_cases(first_scene);
-  run.score_sweeps("CPU", KOB_HANDLE(panorama).get());
+  const std::vector<engine_choice> chosen = chosen_engines(engine);
+  run.score_speeds(chosen, false, threads);
+  if (vertical) run.score_speeds(chosen, true, threads);
+  const bool with_gpu = chosen.back().on_gpu;
   const kob_config config = config_for_gpu(kob_panorama_get_default_config);
+  if (with_gpu) run.score_after_refusal(KOB_HANDLE(panorama, &config).get());
+  if (speeds_only) return run.card.exit_code();
+
+  run.cases = sweep_cases(first_scene);
+  if (!chosen.front().on_gpu) run.score_sweeps("CPU", KOB_HANDLE(panorama).get());
+  if (!with_gpu) return run.card.exit_code();
   const auto on_gpu = KOB_HANDLE(panorama, &config);
   run.score_sweeps("GPU", on_gpu.get());
   run.score_offsets(on_gpu.get());
