@@ -26,9 +26,10 @@ void expose(const picture& frame, const camera& lens, const shot& at) {
   }
 }
 
-// An uneven pace, with a slow sway and a tremor.
-shot hand_held(int tick, double pace) {
-  return {.turn = (tick + 2 * std::sin(tick / 7.0)) * pace * degree,
+// An uneven pace, with a slow sway and a tremor. The sway runs ahead and behind by up to `sway`
+// previews' turn, so the pace is up to 2/7 of that faster or slower than the average.
+shot hand_held(int tick, double pace, double sway = 2) {
+  return {.turn = (tick + sway * std::sin(tick / 7.0)) * pace * degree,
           .tilt = (0.6 * std::sin(tick / 17.0) + 0.1 * std::sin(tick * 1.3)) * degree,
           .roll = 0.15 * std::sin(tick / 5.0) * degree};
 }
@@ -229,25 +230,35 @@ class sweep_capture {
 
 std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
                                        std::span<const int> overlaps, const scene& world,
-                                       const camera& lens, double pace, double degrees,
+                                       const camera& lens, const turning& turn,
                                        const offset_change& change) {
-  const int last_tick = static_cast<int>(degrees / pace);
-  const picture first = world.view(lens, hand_held(0, pace));
+  const int last_tick = static_cast<int>(turn.degrees / turn.pace);
+  const double sway = turn.swaying ? 2 : 0;
+  const shot start = hand_held(0, turn.pace, sway);
+  const picture first = world.view(lens, start);
   std::vector<sweep_capture> captures;
   for (size_t k = 0; k < panoramas.size(); ++k) {
-    captures.emplace_back(panoramas[k], overlaps[k], lens, *first, hand_held(0, pace));
+    captures.emplace_back(panoramas[k], overlaps[k], lens, *first, start);
   }
   const auto any_open = [&] {
     return std::ranges::any_of(captures, [](const sweep_capture& each) { return each.open(); });
   };
   for (int tick = 0; tick < last_tick && any_open(); ++tick) {
-    const shot now = hand_held(tick, pace);
+    const shot now = hand_held(tick, turn.pace, sway);
     const picture preview = tick == 0 ? first : world.view(lens, now);
     for (sweep_capture& each : captures) each.see(*preview, *preview, now, change);
   }
   std::vector<capture_record> records;
+  records.reserve(captures.size());
   for (sweep_capture& each : captures) records.push_back(std::move(each).record());
   return records;
+}
+
+capture_record film_sweep(kob_panorama* panorama, int overlap, const scene& world,
+                          const camera& lens, const turning& turn, const offset_change& change) {
+  kob_panorama* const panoramas[] = {panorama};
+  const int overlaps[] = {overlap};
+  return std::move(film_sweep(panoramas, overlaps, world, lens, turn, change)[0]);
 }
 
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
@@ -321,6 +332,19 @@ tile_count match_tiles(const kob_image& panorama, const scene& world, const came
     }
   }
   return count;
+}
+
+bool panorama_check::is_right() const {
+  constexpr double max_length_error = 0.15;
+  constexpr double min_matching_share = 0.8;
+  return std::abs(length_ratio - 1) <= max_length_error && tiles.share() >= min_matching_share;
+}
+
+panorama_check check_panorama(const kob_image& panorama, const scene& world, const camera& lens,
+                              const std::vector<shot>& shots, double canvas_frames) {
+  // A vertical panorama comes back turned, so its width is along the sweep too.
+  return {panorama.width / true_length(lens, shots, canvas_frames),
+          match_tiles(panorama, world, lens, shots)};
 }
 
 int count_black_pixels(const kob_image& panorama) {

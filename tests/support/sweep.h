@@ -68,6 +68,9 @@ struct true_offset {
   double y;
 };
 
+// The GPU panorama ends after this many frames' length.
+inline constexpr double gpu_canvas_frames = 4.5;
+
 // How long the panorama of these shots is along the sweep, in pixels: a frame's length and the
 // steps between them on the cylinder, up to a canvas of `canvas_frames` frames' length.
 double true_length(const camera& lens, const std::vector<shot>& shots,
@@ -97,15 +100,27 @@ struct capture_record {
 // May change the offset that detection gave for its `due`-th frame, counted from 1.
 using offset_change = std::function<void(int due, kob_point& offset)>;
 
-// The camera turns by `pace` degrees per preview on average, with a shaking hand, for `degrees` or
-// until no capture is open. Each preview is also the frame. Every capture is reset, set to its
-// overlap and the camera's direction, and begins with the first frame; then every preview goes to
-// detection, a frame that is due is stitched with the offset that detection gave, and after a
-// refused frame the capture goes on. Throws when a call fails otherwise.
+// The camera turns by `pace` degrees per preview on average, for `degrees`, with a shaking hand: at
+// an even pace, or one that sways by up to 2/7 either way.
+struct turning {
+  double pace;
+  double degrees;
+  bool swaying = false;
+};
+
+// Until the camera has turned or no capture is open. Each preview is also the frame. Every capture
+// is reset, set to its overlap and the camera's direction, and begins with the first frame; then
+// every preview goes to detection, a frame that is due is stitched with the offset that detection
+// gave, and after a refused frame the capture goes on. Throws when a call fails otherwise.
 std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
                                        std::span<const int> overlaps, const scene& world,
-                                       const camera& lens, double pace, double degrees,
+                                       const camera& lens, const turning& turn,
                                        const offset_change& change = {});
+
+// The same with one capture.
+capture_record film_sweep(kob_panorama* panorama, int overlap, const scene& world,
+                          const camera& lens, const turning& turn,
+                          const offset_change& change = {});
 
 // With small previews. Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
@@ -121,6 +136,18 @@ struct tile_count {
 // A 64 × 64 tile matches when it correlates above 0.8 with the true cylinder near its place.
 tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,
                        const std::vector<shot>& shots);
+
+// A panorama is right when its length is within 15 % of the true length and at least 80 % of its
+// textured tiles match.
+struct panorama_check {
+  double length_ratio;
+  tile_count tiles;
+
+  bool is_right() const;
+};
+
+panorama_check check_panorama(const kob_image& panorama, const scene& world, const camera& lens,
+                              const std::vector<shot>& shots, double canvas_frames = INFINITY);
 
 // No scene is as dark as a luma of 0.
 int count_black_pixels(const kob_image& panorama);

@@ -1,11 +1,17 @@
 // Scores panoramas of rendered sweeps against the true cylinder.
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <mutex>
 #include <random>
+#include <span>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/checked.h"
 #include "tests/support/handle.h"
@@ -78,12 +84,7 @@ double offset_error(kob_panorama* panorama, const scene& world, const camera& le
 constexpr std::array paces = {0.25, 0.5, 1.0};  // degrees per preview
 constexpr std::array sweep_widths = {640, 480, 320, 160};
 constexpr double sweep_degrees = 140;
-constexpr double max_length_error = 0.15;  // of the true length
-constexpr double min_right_share = 0.8;    // of the textured tiles
-constexpr int min_unrefused_width = 320;   // at the default overlap
-
-// The GPU panorama ends after this many frames' length.
-constexpr double gpu_canvas_frames = 4.5;
+constexpr int min_unrefused_width = 320;  // at the default overlap
 
 struct engine_choice {
   const char* name;
@@ -147,14 +148,12 @@ struct capture_outcome {
   int overlap;
   capture_record record;
   kob_err run = kob_success;
-  double length_ratio = 0;
-  double share = 0;
+  panorama_check check = {};
 
   verdict judged() const {
     if (record.due == 0) return verdict::never_due;
     if (run != kob_success) return verdict::failed;
-    const bool right = std::abs(length_ratio - 1) <= max_length_error && share >= min_right_share;
-    return right ? verdict::right : verdict::wrong;
+    return check.is_right() ? verdict::right : verdict::wrong;
   }
 };
 
@@ -167,10 +166,7 @@ capture_outcome judge_capture(kob_panorama* panorama, const engine_choice& engin
   outcome.run = kob_panorama_run(panorama, &result);
   if (outcome.run != kob_success) return outcome;
   if (!picture_file.empty()) picture(result).save_png(picture_file);
-  // A vertical panorama comes back turned, so its width is along the sweep too.
-  outcome.length_ratio =
-      result.width / true_length(lens, outcome.record.shots, engine.canvas_frames);
-  outcome.share = match_tiles(result, world, lens, outcome.record.shots).share();
+  outcome.check = check_panorama(result, world, lens, outcome.record.shots, engine.canvas_frames);
   return outcome;
 }
 
@@ -196,7 +192,7 @@ void print_capture(const speed_sweep& sweep, const capture_outcome& outcome) {
       "%s %s %2d  stitched %2zu  due %2d  refused %2d  run %-22s  length %6.3f  tiles %5.3f  %s\n",
       outcome.engine, sweep_name(sweep).c_str(), outcome.overlap, outcome.record.shots.size(),
       outcome.record.due, outcome.record.refused, kob_err_to_string(outcome.run),
-      outcome.length_ratio, outcome.share, verdict_name(outcome));
+      outcome.check.length_ratio, outcome.check.tiles.share(), verdict_name(outcome));
 }
 
 struct evaluation {
@@ -205,6 +201,7 @@ struct evaluation {
   int pairs_per_case = 2;
   fs::path pictures;
   sweep_subset subset;
+  bool swaying = false;  // the camera's pace, in the sweeps at every speed
   scorecard card;
 
   void score_sweeps(const std::string& engine, kob_panorama* panorama) {
@@ -315,7 +312,8 @@ struct evaluation {
       const speed_sweep& sweep = sweeps[index];
       const camera lens = sweep.lens();
       const scene& world = scenes[sweep.scene];
-      auto records = film_sweep(panoramas, overlaps, world, lens, sweep.pace, sweep_degrees);
+      auto records =
+          film_sweep(panoramas, overlaps, world, lens, {sweep.pace, sweep_degrees, swaying});
       for (size_t k = 0; k < records.size(); ++k) {
         outcomes[index].push_back(judge_capture(panoramas[k], *engine_of[k], overlaps[k],
                                                 std::move(records[k]), world, lens,
@@ -343,6 +341,22 @@ struct evaluation {
     std::fprintf(stderr, "\n");
     for (const engine_choice& engine : chosen) {
       tell_speeds(engine, sweeps, outcomes, vertical);
+    }
+  }
+
+  // One slow vertical sweep, with frames whose reduced previews are not a whole fraction of them,
+  // at every overlap of each engine: told without bars.
+  void score_vertical_sweep(std::span<const engine_choice> chosen) {
+    const std::vector<speed_sweep> sweeps = {{0, PANO_DIR_DOWN, 0.25, 480}};
+    const auto outcomes = film_speed_sweeps(sweeps, chosen, 1);
+    std::fprintf(stderr, "\n");
+    for (const capture_outcome& each : outcomes[0]) {
+      print_capture(sweeps[0], each);
+      char name[96];
+      std::snprintf(name, sizeof name, "%s vertical sweep, %s down %.2f %d px, at %d %%, right",
+                    each.engine, scene_names[sweeps[0].scene], sweeps[0].pace, sweeps[0].width,
+                    each.overlap);
+      scorecard::note(name, each.judged() == verdict::right);
     }
   }
 
@@ -390,21 +404,20 @@ struct evaluation {
       const speed_sweep sweep = {scene_index, PANO_DIR_RIGHT, pace, 640};
       const camera lens = sweep.lens();
       const int overlap = panorama->default_overlap_percent;
-      kob_panorama* const one[] = {panorama};
-      const int overlaps[] = {overlap};
-      auto records = film_sweep(one, overlaps, scenes[scene_index], lens, pace, sweep_degrees,
-                                [](int due, kob_point& offset) {
-                                  if (due != stretched_due) return;
-                                  offset = {offset.x * stretch, offset.y * stretch};
-                                });
-      const capture_outcome outcome = judge_capture(panorama, gpu, overlap, std::move(records[0]),
-                                                    scenes[scene_index], lens, {});
+      capture_record record =
+          film_sweep(panorama, overlap, scenes[scene_index], lens, {pace, sweep_degrees, swaying},
+                     [](int due, kob_point& offset) {
+                       if (due != stretched_due) return;
+                       offset = {offset.x * stretch, offset.y * stretch};
+                     });
+      const capture_outcome outcome =
+          judge_capture(panorama, gpu, overlap, std::move(record), scenes[scene_index], lens, {});
       print_capture(sweep, outcome);
       const std::string name =
           "GPU after a refused frame, " + std::string(scene_names[scene_index]);
       scorecard::note(name + ", refusals", outcome.record.refused);
-      scorecard::note(name + ", length ratio", outcome.length_ratio);
-      scorecard::note(name + ", matching tiles", outcome.share);
+      scorecard::note(name + ", length ratio", outcome.check.length_ratio);
+      scorecard::note(name + ", matching tiles", outcome.check.tiles.share());
       wrong += outcome.judged() != verdict::right;
     }
     card.at_most("GPU captures after a refused frame without a right picture", wrong, 0);
@@ -457,7 +470,9 @@ int evaluate(int argc, char** argv) {
           .option("--pairs", run.pairs_per_case, "Offsets measured per sweep")
           .option("--speeds-only", speeds_only, "Only the sweeps at every speed and overlap")
           .option("--engine", engine, "cpu, gpu or both")
-          .option("--vertical", vertical, "Also the sweeps at every speed downward and upward")
+          .option("--vertical", vertical,
+                  "Also the sweeps at every speed downward and upward, in place of one of them")
+          .option("--swaying", run.swaying, "The camera's pace sways, in place of an even pace")
           .option("--threads", threads, "For the sweeps at every speed")
           .option("--pace", run.subset.pace, "Only the sweeps at this pace, in degrees per preview")
           .option("--width", run.subset.width, "Only the sweeps with frames this wide")
@@ -467,7 +482,11 @@ int evaluate(int argc, char** argv) {
   }
   const std::vector<engine_choice> chosen = chosen_engines(engine);
   run.score_speeds(chosen, false, threads);
-  if (vertical) run.score_speeds(chosen, true, threads);
+  if (vertical) {
+    run.score_speeds(chosen, true, threads);
+  } else {
+    run.score_vertical_sweep(chosen);
+  }
   const bool with_gpu = chosen.back().on_gpu;
   const kob_config config = config_for_gpu(kob_panorama_get_default_config);
   if (with_gpu) run.score_after_refusal(KOB_HANDLE(panorama, &config).get());
