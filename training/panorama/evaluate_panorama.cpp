@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <mutex>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
 #include <random>
 #include <span>
 #include <string>
@@ -195,14 +198,45 @@ void print_capture(const speed_sweep& sweep, const capture_outcome& outcome) {
       outcome.check.length_ratio, outcome.check.tiles.share(), verdict_name(outcome));
 }
 
+// How wide a scene's map is for a camera: the photo averaged down to about the camera's pixels per
+// radian, as a lens and a sensor would, so that neither the frames nor the true cylinder alias and
+// a lone frame matches the truth. A camera as fine as the photo sees it whole.
+int map_width(const camera& lens, int photo_width) {
+  const auto width = static_cast<int>(2 * std::numbers::pi * lens.focal_length()) & ~1;
+  return std::min(width, photo_width);
+}
+
+scene averaged_down(const kob_image& photo, int width) {
+  const cv::Mat whole(photo.height, photo.width, CV_8UC4, photo.data, photo.stride);
+  cv::Mat smaller;
+  cv::resize(whole, smaller, {width, width * photo.height / photo.width}, 0, 0, cv::INTER_AREA);
+  return scene(picture(as_image(smaller)));
+}
+
 struct evaluation {
+  std::vector<picture> photos;
   std::vector<scene> scenes;
+  std::map<int, std::vector<scene>> scenes_by_width;  // of their maps
   std::vector<sweep_case> cases;
   int pairs_per_case = 2;
   fs::path pictures;
   sweep_subset subset;
   bool swaying = false;  // the camera's pace, in the sweeps at every speed
   scorecard card;
+
+  // Makes the scenes that these sweeps need, before any thread reads them.
+  void prepare_scenes(const std::vector<speed_sweep>& sweeps) {
+    for (const speed_sweep& sweep : sweeps) {
+      const int width = map_width(sweep.lens(), photos[sweep.scene]->width);
+      if (scenes_by_width.contains(width)) continue;
+      std::vector<scene>& made = scenes_by_width[width];
+      for (const picture& photo : photos) made.push_back(averaged_down(*photo, width));
+    }
+  }
+
+  const scene& scene_of(const speed_sweep& sweep) const {
+    return scenes_by_width.at(map_width(sweep.lens(), photos[sweep.scene]->width))[sweep.scene];
+  }
 
   void score_sweeps(const std::string& engine, kob_panorama* panorama) {
     tile_count all;
@@ -271,6 +305,7 @@ struct evaluation {
   // their own threads, each with its own handles.
   std::vector<std::vector<capture_outcome>> film_speed_sweeps(
       const std::vector<speed_sweep>& sweeps, std::span<const engine_choice> chosen, int threads) {
+    prepare_scenes(sweeps);
     std::vector<std::vector<capture_outcome>> outcomes(sweeps.size());
     std::atomic<size_t> next = 0;
     std::mutex failure_lock;
@@ -311,7 +346,7 @@ struct evaluation {
     for (size_t index; (index = next++) < sweeps.size();) {
       const speed_sweep& sweep = sweeps[index];
       const camera lens = sweep.lens();
-      const scene& world = scenes[sweep.scene];
+      const scene& world = scene_of(sweep);
       auto records =
           film_sweep(panoramas, overlaps, world, lens, {sweep.pace, sweep_degrees, swaying});
       for (size_t k = 0; k < records.size(); ++k) {
@@ -400,18 +435,20 @@ struct evaluation {
     constexpr int stretched_due = 2;
     const engine_choice& gpu = engines[1];
     int wrong = 0;
-    for (int scene_index = 0; scene_index < std::ssize(scenes); ++scene_index) {
+    for (int scene_index = 0; scene_index < std::ssize(photos); ++scene_index) {
       const speed_sweep sweep = {scene_index, PANO_DIR_RIGHT, pace, 640};
       const camera lens = sweep.lens();
       const int overlap = panorama->default_overlap_percent;
+      prepare_scenes({sweep});
+      const scene& world = scene_of(sweep);
       capture_record record =
-          film_sweep(panorama, overlap, scenes[scene_index], lens, {pace, sweep_degrees, swaying},
+          film_sweep(panorama, overlap, world, lens, {pace, sweep_degrees, swaying},
                      [](int due, kob_point& offset) {
                        if (due != stretched_due) return;
                        offset = {offset.x * stretch, offset.y * stretch};
                      });
       const capture_outcome outcome =
-          judge_capture(panorama, gpu, overlap, std::move(record), scenes[scene_index], lens, {});
+          judge_capture(panorama, gpu, overlap, std::move(record), world, lens, {});
       print_capture(sweep, outcome);
       const std::string name =
           "GPU after a refused frame, " + std::string(scene_names[scene_index]);
@@ -478,7 +515,8 @@ int evaluate(int argc, char** argv) {
           .option("--width", run.subset.width, "Only the sweeps with frames this wide")
           .parse(argc, argv);
   for (const std::string name : scene_names) {
-    run.scenes.emplace_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
+    run.photos.push_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
+    run.scenes.emplace_back(run.photos.back());
   }
   const std::vector<engine_choice> chosen = chosen_engines(engine);
   run.score_speeds(chosen, false, threads);
