@@ -27,7 +27,7 @@ void expose(const picture& frame, const camera& lens, const shot& at) {
 }
 
 // An uneven pace, with a slow sway and a tremor. The sway runs ahead and behind by up to `sway`
-// previews' turn, so the pace is up to 2/7 of that faster or slower than the average.
+// previews' turn, so the pace is up to `sway` / 7 of itself faster or slower.
 shot hand_held(int tick, double pace, double sway = 2) {
   return {.turn = (tick + sway * std::sin(tick / 7.0)) * pace * degree,
           .tilt = (0.6 * std::sin(tick / 17.0) + 0.1 * std::sin(tick * 1.3)) * degree,

@@ -92,9 +92,9 @@ footage film_until_refused(kob_panorama* panorama, const scene& world, const cam
 struct capture_record {
   std::vector<shot> shots;  // those stitched, from the first frame on
   int due = 0;              // frames that detection called due
-  int refused = 0;          // stitches of those that failed, and left the capture open
+  int refused = 0;          // stitches of those that failed other than as the capture's end
   kob_err first_refusal = kob_success;
-  bool open = true;  // until detection or a stitch answers that the capture takes no more frames
+  bool open = true;  // until detection or a stitch answers kob_err_invalid_status
 };
 
 // May change the offset that detection gave for its `due`-th frame, counted from 1.
