@@ -1,5 +1,6 @@
 #include "tests/support/sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -25,9 +26,10 @@ void expose(const picture& frame, const camera& lens, const shot& at) {
   }
 }
 
-// An uneven pace, with a slow sway and a tremor.
-shot hand_held(int tick, double pace) {
-  return {.turn = (tick + 2 * std::sin(tick / 7.0)) * pace * degree,
+// An uneven pace, with a slow sway and a tremor. The sway runs ahead and behind by up to `sway`
+// previews' turn, so the pace is up to `sway` / 7 of itself faster or slower.
+shot hand_held(int tick, double pace, double sway = 2) {
+  return {.turn = (tick + sway * std::sin(tick / 7.0)) * pace * degree,
           .tilt = (0.6 * std::sin(tick / 17.0) + 0.1 * std::sin(tick * 1.3)) * degree,
           .roll = 0.15 * std::sin(tick / 5.0) * degree};
 }
@@ -165,6 +167,100 @@ true_offset::true_offset(const camera& lens, const shot& first, const shot& seco
   y = lens.radius() * (second.tilt - first.tilt) * std::cos(angle);
 }
 
+double true_length(const camera& lens, const std::vector<shot>& shots, double canvas_frames) {
+  double length = lens.length();
+  for (size_t k = 1; k < shots.size(); ++k) length += true_offset(lens, shots[k - 1], shots[k]).x;
+  return std::min(length, canvas_frames * lens.length());
+}
+
+namespace {
+
+// One capture of a sweep.
+class sweep_capture {
+ public:
+  sweep_capture(kob_panorama* panorama, int overlap, const camera& lens, const kob_image& first,
+                const shot& at)
+      : panorama_(panorama), direction_(lens.direction) {
+    const kob_panorama_parameters parameters = {overlap, lens.direction};
+    checked(kob_panorama_reset(panorama));
+    checked(kob_panorama_set_parameters(panorama, &parameters));
+    checked(kob_panorama_stitch_one_image(panorama, &first, nullptr));
+    record_.shots.push_back(at);
+  }
+
+  void see(const kob_image& preview, const kob_image& frame, const shot& at,
+           const offset_change& change) {
+    if (!record_.open) return;
+    kob_point offset;
+    kob_panorama_direction direction = PANO_DIR_UNKNOWN;
+    const int32_t due =
+        kob_panorama_detect_frame_to_stitch(panorama_, &preview, &offset, &direction);
+    if (due == kob_err_invalid_status) {
+      record_.open = false;
+      return;
+    }
+    if (!checked(due)) return;
+    if (direction != direction_) throw std::runtime_error("The wrong direction was detected");
+    ++record_.due;
+    if (change) change(record_.due, offset);
+    stitch(frame, offset, at);
+  }
+
+  bool open() const { return record_.open; }
+  capture_record&& record() && { return std::move(record_); }
+
+ private:
+  void stitch(const kob_image& frame, const kob_point& offset, const shot& at) {
+    const kob_err stitched = kob_panorama_stitch_one_image(panorama_, &frame, &offset);
+    if (stitched == kob_success) {
+      record_.shots.push_back(at);
+    } else if (stitched == kob_err_invalid_status) {
+      record_.open = false;
+    } else {
+      if (record_.refused++ == 0) record_.first_refusal = stitched;
+    }
+  }
+
+  kob_panorama* panorama_;
+  kob_panorama_direction direction_;
+  capture_record record_;
+};
+
+}  // namespace
+
+std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
+                                       std::span<const int> overlaps, const scene& world,
+                                       const camera& lens, const turning& turn,
+                                       const offset_change& change) {
+  const int last_tick = static_cast<int>(turn.degrees / turn.pace);
+  const double sway = turn.swaying ? 2 : 0;
+  const shot start = hand_held(0, turn.pace, sway);
+  const picture first = world.view(lens, start);
+  std::vector<sweep_capture> captures;
+  for (size_t k = 0; k < panoramas.size(); ++k) {
+    captures.emplace_back(panoramas[k], overlaps[k], lens, *first, start);
+  }
+  const auto any_open = [&] {
+    return std::ranges::any_of(captures, [](const sweep_capture& each) { return each.open(); });
+  };
+  for (int tick = 0; tick < last_tick && any_open(); ++tick) {
+    const shot now = hand_held(tick, turn.pace, sway);
+    const picture preview = tick == 0 ? first : world.view(lens, now);
+    for (sweep_capture& each : captures) each.see(*preview, *preview, now, change);
+  }
+  std::vector<capture_record> records;
+  records.reserve(captures.size());
+  for (sweep_capture& each : captures) records.push_back(std::move(each).record());
+  return records;
+}
+
+capture_record film_sweep(kob_panorama* panorama, int overlap, const scene& world,
+                          const camera& lens, const turning& turn, const offset_change& change) {
+  kob_panorama* const panoramas[] = {panorama};
+  const int overlaps[] = {overlap};
+  return std::move(film_sweep(panoramas, overlaps, world, lens, turn, change)[0]);
+}
+
 footage film_until_refused(kob_panorama* panorama, const scene& world, const camera& lens,
                            int frame_count, double pace, int preview_width, int spoiled_due) {
   const int last_tick = static_cast<int>(360 / pace);
@@ -245,6 +341,19 @@ tile_count match_tiles(const kob_image& panorama, const scene& world, const came
     }
   }
   return count;
+}
+
+bool panorama_check::is_right() const {
+  constexpr double max_length_error = 0.15;
+  constexpr double min_matching_share = 0.8;
+  return std::abs(length_ratio - 1) <= max_length_error && tiles.share() >= min_matching_share;
+}
+
+panorama_check check_panorama(const kob_image& panorama, const scene& world, const camera& lens,
+                              const std::vector<shot>& shots, double canvas_frames) {
+  // A vertical panorama comes back turned, so its width is along the sweep too.
+  return {panorama.width / true_length(lens, shots, canvas_frames),
+          match_tiles(panorama, world, lens, shots)};
 }
 
 int count_black_pixels(const kob_image& panorama) {

@@ -1,6 +1,9 @@
 // Sweeps of a simulated camera, and how well a panorama agrees with the world that it saw.
 #pragma once
 
+#include <cmath>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "kob/panorama.h"
@@ -65,6 +68,14 @@ struct true_offset {
   double y;
 };
 
+// The GPU panorama ends after this many frames' length.
+inline constexpr double gpu_canvas_frames = 4.5;
+
+// How long the panorama of these shots is along the sweep, in pixels: a frame's length and the
+// steps between them on the cylinder, up to a canvas of `canvas_frames` frames' length.
+double true_length(const camera& lens, const std::vector<shot>& shots,
+                   double canvas_frames = INFINITY);
+
 // The shots that a capture stitched, and the refusal that ended it: an application then runs with
 // the frames that it has.
 struct footage {
@@ -80,6 +91,40 @@ footage film_until_refused(kob_panorama* panorama, const scene& world, const cam
                            int frame_count, double pace = 1, int preview_width = 160,
                            int spoiled_due = 0);
 
+// What a capture did when it was driven as the manual shows.
+struct capture_record {
+  std::vector<shot> shots;  // those stitched, from the first frame on
+  int due = 0;              // frames that detection called due
+  int refused = 0;          // stitches of those that failed other than as the capture's end
+  kob_err first_refusal = kob_success;
+  bool open = true;  // until detection or a stitch answers kob_err_invalid_status
+};
+
+// May change the offset that detection gave for its `due`-th frame, counted from 1.
+using offset_change = std::function<void(int due, kob_point& offset)>;
+
+// The camera turns by `pace` degrees per preview on average, for `degrees`, with a shaking hand: at
+// an even pace, or one that sways by up to 2/7 either way.
+struct turning {
+  double pace;
+  double degrees;
+  bool swaying = false;
+};
+
+// Until the camera has turned or no capture is open. Each preview is also the frame. Every capture
+// is reset, set to its overlap and the camera's direction, and begins with the first frame; then
+// every preview goes to detection, a frame that is due is stitched with the offset that detection
+// gave, and after a refused frame the capture goes on. Throws when a call fails otherwise.
+std::vector<capture_record> film_sweep(std::span<kob_panorama* const> panoramas,
+                                       std::span<const int> overlaps, const scene& world,
+                                       const camera& lens, const turning& turn,
+                                       const offset_change& change = {});
+
+// The same with one capture.
+capture_record film_sweep(kob_panorama* panorama, int overlap, const scene& world,
+                          const camera& lens, const turning& turn,
+                          const offset_change& change = {});
+
 // With small previews. Returns the shots that were stitched. Throws when a call fails.
 std::vector<shot> film(kob_panorama* panorama, const scene& world, const camera& lens,
                        int frame_count);
@@ -94,6 +139,18 @@ struct tile_count {
 // A 64 × 64 tile matches when it correlates above 0.8 with the true cylinder near its place.
 tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,
                        const std::vector<shot>& shots);
+
+// A panorama is right when its length is within 15 % of the true length and at least 80 % of its
+// textured tiles match.
+struct panorama_check {
+  double length_ratio;
+  tile_count tiles;
+
+  bool is_right() const;
+};
+
+panorama_check check_panorama(const kob_image& panorama, const scene& world, const camera& lens,
+                              const std::vector<shot>& shots, double canvas_frames = INFINITY);
 
 // No scene is as dark as a luma of 0.
 int count_black_pixels(const kob_image& panorama);

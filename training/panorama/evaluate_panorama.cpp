@@ -1,6 +1,20 @@
 // Scores panoramas of rendered sweeps against the true cylinder.
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
 #include <random>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/checked.h"
 #include "tests/support/handle.h"
@@ -69,12 +83,160 @@ double offset_error(kob_panorama* panorama, const scene& world, const camera& le
   return std::max(std::abs(x - truth.x) - step_x, std::abs(y - std::abs(truth.y)) - 1);
 }
 
+// Sweeps at the paces of a slow to a brisk hand, at 30 previews a second, over frames of 4:3.
+constexpr std::array paces = {0.25, 0.5, 1.0};  // degrees per preview
+constexpr std::array sweep_widths = {640, 480, 320, 160};
+constexpr double sweep_degrees = 140;
+constexpr int min_unrefused_width = 320;  // at the default overlap
+
+struct engine_choice {
+  const char* name;
+  kob_bool on_gpu;
+  double canvas_frames;
+};
+
+constexpr std::array engines = {engine_choice{"CPU", kob_false, INFINITY},
+                                engine_choice{"GPU", kob_true, gpu_canvas_frames}};
+
+// The handle's limits and its default.
+std::array<int, 3> overlaps_of(const kob_panorama& panorama) {
+  return {panorama.min_overlap_percent, panorama.default_overlap_percent,
+          panorama.max_overlap_percent};
+}
+
+struct speed_sweep {
+  int scene;
+  kob_panorama_direction direction;
+  double pace;
+  int width;
+
+  camera lens() const {
+    return {width, width * 3 / 4, direction, kob_image_format_nv12, 0, sensor_noise};
+  }
+};
+
+// Those of a pace and a width, where they are not 0.
+struct sweep_subset {
+  double pace = 0;
+  int width = 0;
+
+  bool holds(double each_pace, int each_width) const {
+    return (pace == 0 || pace == each_pace) && (width == 0 || width == each_width);
+  }
+};
+
+std::vector<speed_sweep> speed_sweeps(bool vertical, const sweep_subset& subset) {
+  const int first = vertical ? PANO_DIR_DOWN : PANO_DIR_RIGHT;
+  std::vector<speed_sweep> sweeps;
+  // The longest first, so that the threads end together.
+  for (const double pace : paces) {
+    for (const int width : sweep_widths) {
+      if (!subset.holds(pace, width)) continue;
+      for (int scene = 0; scene < std::ssize(scene_names); ++scene) {
+        for (const int direction : {first, first + 1}) {
+          sweeps.push_back({scene, direction, pace, width});
+        }
+      }
+    }
+  }
+  return sweeps;
+}
+
+// A sweep in which no frame is due is told apart from the pictures that are wrong.
+enum class verdict { right, wrong, failed, never_due };
+
+// A capture of a sweep and how its panorama compares with the truth.
+struct capture_outcome {
+  const char* engine;
+  int overlap;
+  capture_record record;
+  kob_err run = kob_success;
+  panorama_check check = {};
+
+  verdict judged() const {
+    if (record.due == 0) return verdict::never_due;
+    if (run != kob_success) return verdict::failed;
+    return check.is_right() ? verdict::right : verdict::wrong;
+  }
+};
+
+// Runs the capture and compares its panorama with the truth.
+capture_outcome judge_capture(kob_panorama* panorama, const engine_choice& engine, int overlap,
+                              capture_record record, const scene& world, const camera& lens,
+                              const fs::path& picture_file) {
+  capture_outcome outcome = {engine.name, overlap, std::move(record)};
+  kob_image result;
+  outcome.run = kob_panorama_run(panorama, &result);
+  if (outcome.run != kob_success) return outcome;
+  if (!picture_file.empty()) picture(result).save_png(picture_file);
+  outcome.check = check_panorama(result, world, lens, outcome.record.shots, engine.canvas_frames);
+  return outcome;
+}
+
+const char* verdict_name(const capture_outcome& outcome) {
+  switch (outcome.judged()) {
+    case verdict::right: return "right";
+    case verdict::wrong: return "WRONG";
+    case verdict::failed: return "failed";
+    case verdict::never_due: return "never-due";
+  }
+  return "";
+}
+
+std::string sweep_name(const speed_sweep& sweep) {
+  char name[96];
+  std::snprintf(name, sizeof name, "%-14s %-5s %4.2f %4dx%-4d", scene_names[sweep.scene],
+                direction_names[sweep.direction], sweep.pace, sweep.width, sweep.width * 3 / 4);
+  return name;
+}
+
+void print_capture(const speed_sweep& sweep, const capture_outcome& outcome) {
+  std::printf(
+      "%s %s %2d  stitched %2zu  due %2d  refused %2d  run %-22s  length %6.3f  tiles %5.3f  %s\n",
+      outcome.engine, sweep_name(sweep).c_str(), outcome.overlap, outcome.record.shots.size(),
+      outcome.record.due, outcome.record.refused, kob_err_to_string(outcome.run),
+      outcome.check.length_ratio, outcome.check.tiles.share(), verdict_name(outcome));
+}
+
+// How wide a scene's map is for a camera: the photo averaged down to about the camera's pixels per
+// radian, as a lens and a sensor would, so that neither the frames nor the true cylinder alias and
+// a lone frame matches the truth. A camera as fine as the photo sees it whole.
+int map_width(const camera& lens, int photo_width) {
+  const auto width = static_cast<int>(2 * std::numbers::pi * lens.focal_length()) & ~1;
+  return std::min(width, photo_width);
+}
+
+scene averaged_down(const kob_image& photo, int width) {
+  const cv::Mat whole(photo.height, photo.width, CV_8UC4, photo.data, photo.stride);
+  cv::Mat smaller;
+  cv::resize(whole, smaller, {width, width * photo.height / photo.width}, 0, 0, cv::INTER_AREA);
+  return scene(picture(as_image(smaller)));
+}
+
 struct evaluation {
+  std::vector<picture> photos;
   std::vector<scene> scenes;
+  std::map<int, std::vector<scene>> scenes_by_width;  // of their maps
   std::vector<sweep_case> cases;
   int pairs_per_case = 2;
   fs::path pictures;
+  sweep_subset subset;
+  bool swaying = false;  // the camera's pace, in the sweeps at every speed
   scorecard card;
+
+  // Makes the scenes that these sweeps need, before any thread reads them.
+  void prepare_scenes(const std::vector<speed_sweep>& sweeps) {
+    for (const speed_sweep& sweep : sweeps) {
+      const int width = map_width(sweep.lens(), photos[sweep.scene]->width);
+      if (scenes_by_width.contains(width)) continue;
+      std::vector<scene>& made = scenes_by_width[width];
+      for (const picture& photo : photos) made.push_back(averaged_down(*photo, width));
+    }
+  }
+
+  const scene& scene_of(const speed_sweep& sweep) const {
+    return scenes_by_width.at(map_width(sweep.lens(), photos[sweep.scene]->width))[sweep.scene];
+  }
 
   void score_sweeps(const std::string& engine, kob_panorama* panorama) {
     tile_count all;
@@ -139,6 +301,165 @@ struct evaluation {
     return share >= min_matching_share;
   }
 
+  // Every sweep, each preview shown to a capture at every overlap of every engine. Cases run on
+  // their own threads, each with its own handles.
+  std::vector<std::vector<capture_outcome>> film_speed_sweeps(
+      const std::vector<speed_sweep>& sweeps, std::span<const engine_choice> chosen, int threads) {
+    prepare_scenes(sweeps);
+    std::vector<std::vector<capture_outcome>> outcomes(sweeps.size());
+    std::atomic<size_t> next = 0;
+    std::mutex failure_lock;
+    std::exception_ptr failure;
+    const auto work = [&] {
+      try {
+        film_share_of_sweeps(sweeps, chosen, next, outcomes);
+      } catch (...) {
+        const std::scoped_lock lock(failure_lock);
+        failure = std::current_exception();
+        next = sweeps.size();
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int k = 0; k < threads; ++k) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+    if (failure) std::rethrow_exception(failure);
+    return outcomes;
+  }
+
+  void film_share_of_sweeps(const std::vector<speed_sweep>& sweeps,
+                            std::span<const engine_choice> chosen, std::atomic<size_t>& next,
+                            std::vector<std::vector<capture_outcome>>& outcomes) const {
+    std::vector<handle<kob_panorama>> handles;
+    std::vector<const engine_choice*> engine_of;
+    std::vector<int> overlaps;
+    for (const engine_choice& engine : chosen) {
+      const kob_config config = config_for_gpu(kob_panorama_get_default_config, engine.on_gpu);
+      for (const int overlap : overlaps_of(*KOB_HANDLE(panorama, &config))) {
+        handles.push_back(KOB_HANDLE(panorama, &config));
+        engine_of.push_back(&engine);
+        overlaps.push_back(overlap);
+      }
+    }
+    std::vector<kob_panorama*> panoramas;
+    for (const auto& each : handles) panoramas.push_back(each.get());
+
+    for (size_t index; (index = next++) < sweeps.size();) {
+      const speed_sweep& sweep = sweeps[index];
+      const camera lens = sweep.lens();
+      const scene& world = scene_of(sweep);
+      auto records =
+          film_sweep(panoramas, overlaps, world, lens, {sweep.pace, sweep_degrees, swaying});
+      for (size_t k = 0; k < records.size(); ++k) {
+        outcomes[index].push_back(judge_capture(panoramas[k], *engine_of[k], overlaps[k],
+                                                std::move(records[k]), world, lens,
+                                                picture_file(sweep, *engine_of[k], overlaps[k])));
+      }
+      std::fprintf(stderr, "\r%zu of %zu sweeps", index + 1, sweeps.size());
+    }
+  }
+
+  fs::path picture_file(const speed_sweep& sweep, const engine_choice& engine, int overlap) const {
+    if (pictures.empty()) return {};
+    char name[128];
+    std::snprintf(name, sizeof name, "%s_%s_%s_%.2f_%d_%d.png", engine.name,
+                  scene_names[sweep.scene], direction_names[sweep.direction], sweep.pace,
+                  sweep.width, overlap);
+    return pictures / name;
+  }
+
+  // Sweeps at every speed, size and overlap, driven as the manual shows. No success may come with
+  // a wrong picture, every sweep has frames that are due, and at the default overlap frames of
+  // ordinary sizes are not refused. Vertical sweeps are told without bars.
+  void score_speeds(std::span<const engine_choice> chosen, bool vertical, int threads) {
+    const std::vector<speed_sweep> sweeps = speed_sweeps(vertical, subset);
+    const auto outcomes = film_speed_sweeps(sweeps, chosen, threads);
+    std::fprintf(stderr, "\n");
+    for (const engine_choice& engine : chosen) {
+      tell_speeds(engine, sweeps, outcomes, vertical);
+    }
+  }
+
+  // One slow vertical sweep, with frames whose reduced previews are not a whole fraction of them,
+  // at every overlap of each engine: told without bars.
+  void score_vertical_sweep(std::span<const engine_choice> chosen) {
+    const std::vector<speed_sweep> sweeps = {{0, PANO_DIR_DOWN, 0.25, 480}};
+    const auto outcomes = film_speed_sweeps(sweeps, chosen, 1);
+    std::fprintf(stderr, "\n");
+    for (const capture_outcome& each : outcomes[0]) {
+      print_capture(sweeps[0], each);
+      char name[96];
+      std::snprintf(name, sizeof name, "%s vertical sweep, %s down %.2f %d px, at %d %%, right",
+                    each.engine, scene_names[sweeps[0].scene], sweeps[0].pace, sweeps[0].width,
+                    each.overlap);
+      scorecard::note(name, each.judged() == verdict::right);
+    }
+  }
+
+  void tell_speeds(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
+                   const std::vector<std::vector<capture_outcome>>& outcomes, bool vertical) {
+    int captures = 0, wrong = 0, failed = 0, never_due = 0, refusals = 0, refused_at_default = 0;
+    for (size_t index = 0; index < sweeps.size(); ++index) {
+      for (const capture_outcome& each : outcomes[index]) {
+        if (std::string(each.engine) != engine.name) continue;
+        print_capture(sweeps[index], each);
+        ++captures;
+        wrong += each.judged() == verdict::wrong;
+        failed += each.judged() == verdict::failed;
+        never_due += each.judged() == verdict::never_due;
+        refusals += each.record.refused;
+        refused_at_default += each.overlap == 70 && sweeps[index].width >= min_unrefused_width &&
+                              each.record.refused > 0;
+      }
+    }
+    const std::string prefix =
+        std::string(engine.name) + (vertical ? " vertical" : "") + " speeds, ";
+    scorecard::note(prefix + "captures", captures);
+    scorecard::note(prefix + "runs that fail", failed);
+    scorecard::note(prefix + "refused frames", refusals);
+    if (vertical) {
+      scorecard::note(prefix + "successes with a wrong picture", wrong);
+      scorecard::note(prefix + "sweeps in which no frame is due", never_due);
+      scorecard::note(prefix + "refusals at 70 %, 320 px or more", refused_at_default);
+      return;
+    }
+    card.at_most(prefix + "successes with a wrong picture", wrong, 0);
+    card.at_most(prefix + "sweeps in which no frame is due", never_due, 0);
+    card.at_most(prefix + "captures with refusals at 70 %, 320 px or more", refused_at_default, 0);
+  }
+
+  // A frame handed an offset three times too long is refused; the capture goes on from the frame
+  // before and still gives a right picture.
+  void score_after_refusal(kob_panorama* panorama) {
+    constexpr double pace = 0.5;
+    constexpr int stretch = 3;
+    constexpr int stretched_due = 2;
+    const engine_choice& gpu = engines[1];
+    int wrong = 0;
+    for (int scene_index = 0; scene_index < std::ssize(photos); ++scene_index) {
+      const speed_sweep sweep = {scene_index, PANO_DIR_RIGHT, pace, 640};
+      const camera lens = sweep.lens();
+      const int overlap = panorama->default_overlap_percent;
+      prepare_scenes({sweep});
+      const scene& world = scene_of(sweep);
+      capture_record record =
+          film_sweep(panorama, overlap, world, lens, {pace, sweep_degrees, swaying},
+                     [](int due, kob_point& offset) {
+                       if (due != stretched_due) return;
+                       offset = {offset.x * stretch, offset.y * stretch};
+                     });
+      const capture_outcome outcome =
+          judge_capture(panorama, gpu, overlap, std::move(record), world, lens, {});
+      print_capture(sweep, outcome);
+      const std::string name =
+          "GPU after a refused frame, " + std::string(scene_names[scene_index]);
+      scorecard::note(name + ", refusals", outcome.record.refused);
+      scorecard::note(name + ", length ratio", outcome.check.length_ratio);
+      scorecard::note(name + ", matching tiles", outcome.check.tiles.share());
+      wrong += outcome.judged() != verdict::right;
+    }
+    card.at_most("GPU captures after a refused frame without a right picture", wrong, 0);
+  }
+
   // Pairs anywhere in the scene, over the engine's whole range, with a tenth less or more light.
   void score_offsets(kob_panorama* panorama) {
     std::minstd_rand random(1);
@@ -161,20 +482,57 @@ struct evaluation {
   }
 };
 
+std::vector<engine_choice> chosen_engines(const std::string& name) {
+  std::vector<engine_choice> chosen;
+  for (const engine_choice& engine : engines) {
+    std::string lower = engine.name;
+    std::ranges::transform(lower, lower.begin(), [](char c) { return std::tolower(c); });
+    if (name == "both" || name == lower) chosen.push_back(engine);
+  }
+  if (chosen.empty()) throw std::invalid_argument("--engine is cpu, gpu or both");
+  return chosen;
+}
+
 int evaluate(int argc, char** argv) {
   evaluation run;
   int first_scene = 0;
-  const fs::path data = command_line("Scores both panorama engines on rendered sweeps")
-                            .option("--pictures", run.pictures, "Folder for the panoramas")
-                            .option("--first-scene", first_scene, "0 to 3 cover every pairing")
-                            .option("--pairs", run.pairs_per_case, "Offsets measured per sweep")
-                            .parse(argc, argv);
+  bool speeds_only = false;
+  bool vertical = false;
+  std::string engine = "both";
+  int threads = 3;
+  const fs::path data =
+      command_line("Scores both panorama engines on rendered sweeps")
+          .option("--pictures", run.pictures, "Folder for the panoramas")
+          .option("--first-scene", first_scene, "0 to 3 cover every pairing")
+          .option("--pairs", run.pairs_per_case, "Offsets measured per sweep")
+          .option("--speeds-only", speeds_only, "Only the sweeps at every speed and overlap")
+          .option("--engine", engine, "cpu, gpu or both")
+          .option("--vertical", vertical,
+                  "Also the sweeps at every speed downward and upward, in place of one of them")
+          .option("--swaying", run.swaying, "The camera's pace sways, in place of an even pace")
+          .option("--threads", threads, "For the sweeps at every speed")
+          .option("--pace", run.subset.pace, "Only the sweeps at this pace, in degrees per preview")
+          .option("--width", run.subset.width, "Only the sweeps with frames this wide")
+          .parse(argc, argv);
   for (const std::string name : scene_names) {
-    run.scenes.emplace_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
+    run.photos.push_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
+    run.scenes.emplace_back(run.photos.back());
   }
-  run.cases = sweep_cases(first_scene);
-  run.score_sweeps("CPU", KOB_HANDLE(panorama).get());
+  const std::vector<engine_choice> chosen = chosen_engines(engine);
+  run.score_speeds(chosen, false, threads);
+  if (vertical) {
+    run.score_speeds(chosen, true, threads);
+  } else {
+    run.score_vertical_sweep(chosen);
+  }
+  const bool with_gpu = chosen.back().on_gpu;
   const kob_config config = config_for_gpu(kob_panorama_get_default_config);
+  if (with_gpu) run.score_after_refusal(KOB_HANDLE(panorama, &config).get());
+  if (speeds_only) return run.card.exit_code();
+
+  run.cases = sweep_cases(first_scene);
+  if (!chosen.front().on_gpu) run.score_sweeps("CPU", KOB_HANDLE(panorama).get());
+  if (!with_gpu) return run.card.exit_code();
   const auto on_gpu = KOB_HANDLE(panorama, &config);
   run.score_sweeps("GPU", on_gpu.get());
   run.score_offsets(on_gpu.get());
