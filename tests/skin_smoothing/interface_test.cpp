@@ -52,7 +52,7 @@ picture smoothed(kob_skin_smoothing* smoother, const picture& input) {
 TEST(SkinSmoothing, SmoothsAForeheadKeepsAnEyeAndTheHelmetAndItsPinnedChecksums) {
   const auto smoother = KOB_HANDLE(skin_smoothing);
   ASSERT_EQ(set_strength(smoother.get(), 8), kob_success);
-  for (const auto& [format, pinned] : {std::pair{nv12, 0xc593b007u}, {rgba, 0xa911def6u}}) {
+  for (const auto& [format, pinned] : {std::pair{nv12, 0x2cff36c5u}, {rgba, 0x15294fb7u}}) {
     const picture before = astronaut().converted(format);
     const picture after = smoothed(smoother.get(), before);
     const auto kept = [&](const kob_rect& area) {
@@ -66,13 +66,17 @@ TEST(SkinSmoothing, SmoothsAForeheadKeepsAnEyeAndTheHelmetAndItsPinnedChecksums)
   }
 }
 
-// Gray walls, concrete and gray hair are not skin, however bright or dark.
+// Gray walls, concrete and gray hair are not skin, however bright or dark, nor is the chroma noise
+// of a camera's gray.
 TEST(SkinSmoothing, LeavesGrayOfEveryLevelAlone) {
   const auto smoother = KOB_HANDLE(skin_smoothing);
   ASSERT_EQ(set_strength(smoother.get(), smoother->max_strength), kob_success);
   for (const kob_image_format format : {nv12, rgba}) {
-    const picture gray = picture::textured_gray(512, 96, format);
-    EXPECT_EQ(test::differing_bytes(smoothed(smoother.get(), gray), gray), 0u) << format;
+    for (const auto& [u, v] : test::grays_that_are_not_skin) {
+      const picture gray = picture::textured_gray(512, 96, format, {u, v});
+      EXPECT_EQ(test::differing_bytes(smoothed(smoother.get(), gray), gray), 0u)
+          << format << ", U " << u.low << ".." << u.high << ", V " << v.low << ".." << v.high;
+    }
   }
 }
 

@@ -37,7 +37,15 @@ TEST(SkinTable, KnowsSkinFromGray) {
     EXPECT_EQ(half_map, bytes(35, value));
   }
   EXPECT_TRUE(std::ranges::all_of(skin_color_lut(), [](int v) { return v % 16 == 0 && v <= 128; }));
-  for (int y = 0; y < 256; y += 8) EXPECT_EQ(skin_value(y, 128, 128), 0) << "luma " << y;
+  for (const auto& [us, vs] : test::grays_that_are_not_skin) {
+    for (int y = 0; y < 256; y += 8) {
+      for (int u = us.low; u <= us.high; ++u) {
+        for (int v = vs.low; v <= vs.high; ++v) {
+          EXPECT_EQ(skin_value(y, u, v), 0) << "Y, U, V " << y << ", " << u << ", " << v;
+        }
+      }
+    }
+  }
 }
 
 TEST(SkinMap, IsThePlainOneAtEverySize) {

@@ -39,8 +39,11 @@ TEST_F(GpuSmoothing, LeavesGrayOfEveryLevelAlone) {
   const kob_skin_smoothing_parameters strongest = {smoother->max_strength};
   ASSERT_EQ(kob_skin_smoothing_set_parameters(smoother.get(), &strongest), kob_success);
   for (const kob_image_format format : {nv12, rgba32}) {
-    const picture gray = picture::textured_gray(512, 96, format);
-    EXPECT_EQ(differing_bytes(smoothed_by(*smoother, gray), gray), 0u) << format;
+    for (const auto& [u, v] : grays_that_are_not_skin) {
+      const picture gray = picture::textured_gray(512, 96, format, {u, v});
+      EXPECT_EQ(differing_bytes(smoothed_by(*smoother, gray), gray), 0u)
+          << format << ", U " << u.low << ".." << u.high << ", V " << v.low << ".." << v.high;
+    }
   }
 }
 

@@ -52,21 +52,26 @@ TEST_F(GpuSmoothing, EveryMethodMapsTheSameSkin) {
   const double all_skin = mean_difference(luma_plane(*wanted), luma_plane(*no_skin));
 
   for (const skinmap_method_t method : every_skinmap_method) {
+    // The table cuts sharply between this light skin and the gray beside it, which no ellipse
+    // can follow.
+    const double allowed = method == skinmap_method_t::lumbo ? 0.5 : 0.4;
     skin_smoothing_gpk_t engine(map_view_by(method));
     const picture shown = smoothed_by(engine, frame);
-    EXPECT_LT(mean_difference(luma_plane(*shown), luma_plane(*wanted)), 0.4 * all_skin)
+    EXPECT_LT(mean_difference(luma_plane(*shown), luma_plane(*wanted)), allowed * all_skin)
         << "method " << static_cast<int>(method);
   }
 }
 
 TEST_F(GpuSmoothing, NoMethodMapsGrayAsSkin) {
-  const picture frame = picture::textured_gray(512, 32, nv12);
-  picture no_skin = frame;
-  fill_plane(luma_plane(*no_skin), 0);
-  for (const skinmap_method_t method : every_skinmap_method) {
-    skin_smoothing_gpk_t engine(map_view_by(method));
-    EXPECT_EQ(differing_bytes(smoothed_by(engine, frame), no_skin), 0u)
-        << "method " << static_cast<int>(method);
+  const picture no_skin(512, 32, kob_image_format_gray);
+  for (const chroma_box& tint : grays_that_are_not_skin) {
+    const picture frame = picture::textured_gray(512, 32, nv12, tint);
+    for (const skinmap_method_t method : every_skinmap_method) {
+      skin_smoothing_gpk_t engine(map_view_by(method));
+      const picture shown = smoothed_by(engine, frame);
+      EXPECT_EQ(mean_difference(luma_plane(*shown), luma_plane(*no_skin)), 0)
+          << "method " << static_cast<int>(method) << ", U " << tint.u.low << ", V " << tint.v.low;
+    }
   }
 }
 

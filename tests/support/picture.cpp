@@ -58,22 +58,60 @@ picture picture::noise(int width, int height, kob_image_format format, int paddi
   return result;
 }
 
-picture picture::textured_gray(int width, int height, kob_image_format format) {
+namespace {
+
+// R = G = B = `level`, nudged at random until its chroma lies in `tint`.
+rgb tinted_gray(uint8_t level, const chroma_box& tint, std::mt19937& random) {
+  constexpr int reach = 8;  // levels of R, G or B, enough for chroma 4 off neutral
+  constexpr int attempts = 100000;
+  rgb c = {level, level, level};
+  const auto nudged = [&](uint8_t channel) {
+    const int by = static_cast<int>(random() % (2 * reach + 1)) - reach;
+    return static_cast<uint8_t>(std::clamp(channel + by, 0, 255));
+  };
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (tint.u.contains(u_of(c)) && tint.v.contains(v_of(c))) return c;
+    c = {nudged(level), nudged(level), nudged(level)};
+  }
+  throw std::runtime_error("no gray of this level has such chroma");
+}
+
+}  // namespace
+
+picture picture::textured_gray(int width, int height, kob_image_format format,
+                               const chroma_box& tint) {
   constexpr int levels = 256;
   constexpr int roughness = 8;
   picture result(width, height, format);
   std::mt19937 random(1);
+  std::mt19937 tints(2);
   const int pixel_bytes = bytes_per_pixel(format);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int noise = static_cast<int>(random() % (2 * roughness + 1)) - roughness;
       const auto level = static_cast<uint8_t>(std::clamp(x * levels / width + noise, 0, 255));
       uint8_t* pixel = result.pixel(x, y);
-      std::fill_n(pixel, std::min(pixel_bytes, 3), level);
-      if (format == kob_image_format_rgba32) pixel[3] = 255;
+      if (format == kob_image_format_rgba32) {
+        const rgb c = tinted_gray(level, tint, tints);
+        std::copy_n(&c.r, 3, pixel);
+        pixel[3] = 255;
+      } else {
+        std::fill_n(pixel, std::min(pixel_bytes, 3), level);
+      }
     }
   }
-  if (format == kob_image_format_nv12) fill_plane(chroma_plane(*result), colourless);
+  if (format == kob_image_format_nv12) {
+    const plane<uint8_t> chroma = chroma_plane(*result);
+    const auto within = [&](const chroma_box::range& r) {
+      return static_cast<uint8_t>(r.low + static_cast<int>(tints() % (r.high - r.low + 1)));
+    };
+    for (int y = 0; y < chroma.height; ++y) {
+      for (int x = 0; x < chroma.width; x += 2) {
+        chroma.row(y)[x] = within(tint.u);
+        chroma.row(y)[x + 1] = within(tint.v);
+      }
+    }
+  }
   return result;
 }
 

@@ -9,6 +9,23 @@
 
 namespace kob::test {
 
+// U and V, both ends included.
+struct chroma_box {
+  struct range {
+    int low;
+    int high;
+
+    constexpr bool contains(int value) const { return low <= value && value <= high; }
+  } u, v;
+};
+
+inline constexpr chroma_box neutral_chroma = {{128, 128}, {128, 128}};
+
+// Gray as a camera gives it, with chroma noise of up to 4 levels on the sides of neutral where no
+// skin lies: neither skin smoothing engine may change it.
+inline constexpr chroma_box grays_that_are_not_skin[] = {
+    neutral_chroma, {{128, 131}, {124, 131}}, {{124, 127}, {124, 127}}};
+
 // Pixels in a block of exactly the record's size, so that a sanitizer sees any step outside.
 class picture {
  public:
@@ -31,8 +48,10 @@ class picture {
                        uint32_t seed = 1);
 
   // Gray from black at the left to white at the right, every level in a band of `width` / 256
-  // columns, roughened by up to 8 levels: nv12 with colourless chroma, or rgba32 with R = G = B.
-  static picture textured_gray(int width, int height, kob_image_format format);
+  // columns, roughened by up to 8 levels. Its chroma is random within `tint`: in nv12 each pair's,
+  // in rgba32 each pixel's, whose R, G and B then lie up to 8 levels apart.
+  static picture textured_gray(int width, int height, kob_image_format format,
+                               const chroma_box& tint = neutral_chroma);
 
   // Any format to any other. YUV formats need even sizes.
   picture converted(kob_image_format format, int padding = 0) const;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "image/colour.h"
-
 namespace kob::training {
 namespace {
 
@@ -96,9 +94,6 @@ constexpr struct {
     {{26, 14, 18}, 112},  // RGB 255, 220, 200
 };
 
-// Gray walls, concrete and gray hair must never be smoothed as skin, at any luma.
-constexpr int gray_chroma = colourless >> skin_smoothing::lut_dropped_bits;
-
 constexpr interval only(int value) { return {value, value}; }
 
 int highest_level(cell c) {
@@ -125,7 +120,9 @@ std::vector<interval> allowed_levels() {
     }
   }
   for (const auto& [place, value] : fixed_cells) levels[place.index()] = only(value / level_step);
-  for (int y = 0; y < axis_cells; ++y) levels[cell{y, gray_chroma, gray_chroma}.index()] = only(0);
+  for (int y = 0; y < axis_cells; ++y) {
+    for (const auto [u, v] : gray_chroma) levels[cell{y, u, v}.index()] = only(0);
+  }
   return levels;
 }
 

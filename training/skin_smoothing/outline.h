@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "image/colour.h"
 #include "module/engines/skin_smoothing/maps/skin_color_lut.h"
 
 namespace kob::training {
@@ -52,6 +53,20 @@ struct box {
 };
 
 inline constexpr box whole_table = {whole_axis, whole_axis, whole_axis};
+
+struct chroma_cell {
+  int u;
+  int v;
+};
+
+// Gray walls, concrete and gray hair must never be smoothed as skin, so these are 0 at every
+// luma. Neutral lies on the corner of four cells and a camera's gray carries a level or two of
+// chroma noise: every cell that such gray reads is here but the warm one, U5 15 and V5 16, in
+// which much of the lightest skin lies.
+inline constexpr int neutral_cell = colourless >> skin_smoothing::lut_dropped_bits;
+inline constexpr chroma_cell gray_chroma[] = {{neutral_cell, neutral_cell},
+                                              {neutral_cell, neutral_cell - 1},
+                                              {neutral_cell - 1, neutral_cell - 1}};
 
 // How many cells of a box have one of these levels.
 struct quota {

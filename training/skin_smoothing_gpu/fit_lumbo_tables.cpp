@@ -12,6 +12,7 @@
 #include "module/engines/skin_smoothing/maps/skin_color_lut.h"
 #include "training/common/command_line.h"
 #include "training/common/files.h"
+#include "training/skin_smoothing/outline.h"
 
 using namespace kob;
 using namespace kob::skin_smoothing;
@@ -74,18 +75,20 @@ std::vector<luma_class> read_cells(const fs::path& samples) {
   return classes;
 }
 
-bool scores_gray(const QdLumboShape& shape, const QdLumboEllipse& ellipse) {
-  return weight_of(shape, ellipse, colourless, colourless) > 0;
-}
-
-// Summed over the colours of the table's gray cell, which is 0 at every luma. Unlike the weight
-// of neutral gray alone, it falls with almost every step away.
+// Summed over the colours of the table's gray cells, which are 0 at every luma. Unlike the weight
+// of any one gray, it falls with almost every step away.
 int gray_weight(const QdLumboShape& shape, const QdLumboEllipse& ellipse) {
   int sum = 0;
-  for (int u = colourless; u < colourless + cell; ++u) {
-    for (int v = colourless; v < colourless + cell; ++v) sum += weight_of(shape, ellipse, u, v);
+  for (const auto [u5, v5] : gray_chroma) {
+    for (int u = u5 * cell; u < (u5 + 1) * cell; ++u) {
+      for (int v = v5 * cell; v < (v5 + 1) * cell; ++v) sum += weight_of(shape, ellipse, u, v);
+    }
   }
   return sum;
+}
+
+bool scores_gray(const QdLumboShape& shape, const QdLumboEllipse& ellipse) {
+  return gray_weight(shape, ellipse) > 0;
 }
 
 double squared_error(const QdLumboShape& shape, const QdLumboEllipse& ellipse,
@@ -142,8 +145,8 @@ void descend(const QdLumboShape& shape, QdLumboEllipse& ellipse, const luma_clas
 }
 
 // Gray walls, concrete and gray hair must not be smoothed as skin, so a fit ends with no weight
-// for neutral gray, or fails. The price of gray's weight rises from nothing, so that the ellipse
-// finds the skin first and then only steps aside from gray.
+// for any colour of the table's gray cells, or fails. The price of gray's weight rises from
+// nothing, so that the ellipse finds the skin first and then only steps aside from gray.
 std::optional<double> fit_ellipse(const QdLumboShape& shape, QdLumboEllipse& ellipse,
                                   const luma_class& cells) {
   constexpr double first_price = 1;

@@ -1,8 +1,11 @@
 /**
  * @file
  * Skin smoothing for photos and preview frames. Skin is found by its colour and smoothed by a
- * filter that stops at edges, so that eyes, lips and hair stay sharp. Gray of any level is never
- * taken for skin: gray walls, concrete and gray hair away from skin come back as they were.
+ * filter that stops at edges, so that eyes, lips and hair stay sharp. Gray walls, concrete and
+ * gray hair are not taken for skin: away from skin, a pixel of any brightness comes back as it was
+ * when its U and V (BT.601, studio range; for rgba32 those of its colour) both lie in 120 to 135,
+ * except where U is below 128 and V is 128 or more. That warm corner holds much of the lightest
+ * skin, and gray whose chroma noise leans into it may be smoothed.
  *
  * Each run stands alone. The handle keeps its work memory, about 6 bytes per pixel for nv12 and 10
  * for rgba32, from one run to the next.
