@@ -237,7 +237,7 @@ TEST_F(PanoramaInterface, AFrameThatMatchesNowhereIsRefusedAndTheCaptureGoesOn) 
   for (const camera lens : {camera{160, 120, PANO_DIR_RIGHT}, camera{160, 120, PANO_DIR_LEFT},
                             camera{120, 160, PANO_DIR_DOWN}}) {
     SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
-    expect_strangers_refused(panorama, lens, {picture::noise(lens.width, lens.height, nv12)});
+    expect_unmatched_refused(panorama, lens, {picture::noise(lens.width, lens.height, nv12)});
   }
 }
 

@@ -143,7 +143,7 @@ TEST_F(GpuPanorama, AnOffsetBeyondItsReachIsRefusedAndTheCaptureGoesOn) {
 TEST_F(GpuPanorama, AFrameThatMatchesNowhereIsRefusedAndTheCaptureGoesOn) {
   for (const camera lens : {camera{160, 120, PANO_DIR_RIGHT}, camera{120, 160, PANO_DIR_DOWN}}) {
     SCOPED_TRACE(testing::Message() << "direction " << lens.direction);
-    expect_strangers_refused(panorama, lens,
+    expect_unmatched_refused(panorama, lens,
                              {picture::noise(lens.width, lens.height, kob_image_format_nv12)});
   }
 }

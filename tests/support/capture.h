@@ -95,29 +95,38 @@ inline void expect_steps_as_asked(kob_panorama* panorama) {
   }
 }
 
-// A frame of another size or format is refused, and one of another stride is as good as any.
-inline void expect_only_matching_frames_taken(kob_panorama* panorama) {
-  const std::vector<picture> frames = even_sweep({160, 120}, 3);
+// Stitches the frames, each followed by strangers that are refused with `refusal`, and expects the
+// panorama of the frames alone: the capture goes on as if the strangers had never come. The frames
+// are stitched with rows that grow by `padding_step` bytes each time.
+inline void expect_strangers_refused(kob_panorama* panorama, kob_panorama_direction direction,
+                                     const std::vector<picture>& frames,
+                                     const std::vector<picture>& strangers, kob_err refusal,
+                                     int padding_step = 0) {
   kob_image result;
-  begin_capture(panorama, PANO_DIR_RIGHT);
+  begin_capture(panorama, direction);
   ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
   const uint32_t undisturbed = checksum(result);
 
-  const picture strangers[] = {{158, 120, kob_image_format_nv12},
-                               {160, 240, kob_image_format_nv12},
-                               {160, 120, kob_image_format_nv21}};
-  begin_capture(panorama, PANO_DIR_RIGHT);
+  begin_capture(panorama, direction);
   int padding = 0;
   for (const picture& frame : frames) {
-    const picture padded(*frame, padding += 7);
+    const picture padded(*frame, padding += padding_step);
     ASSERT_EQ(kob_panorama_stitch_one_image(panorama, padded.get(), nullptr), kob_success);
     for (const picture& stranger : strangers) {
-      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, stranger.get(), nullptr),
-                kob_err_invalid_argument);
+      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, stranger.get(), nullptr), refusal);
     }
   }
   ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
   EXPECT_EQ(checksum(result), undisturbed);
+}
+
+// A frame of another size or format is refused, and one of another stride is as good as any.
+inline void expect_only_matching_frames_taken(kob_panorama* panorama) {
+  const std::vector<picture> strangers = {{158, 120, kob_image_format_nv12},
+                                          {160, 240, kob_image_format_nv12},
+                                          {160, 120, kob_image_format_nv21}};
+  expect_strangers_refused(panorama, PANO_DIR_RIGHT, even_sweep({160, 120}, 3), strangers,
+                           kob_err_invalid_argument, 7);
 }
 
 // Frames of one colour, in awkward sizes, give that colour and nothing else.
@@ -140,24 +149,10 @@ inline void expect_plain_frames_stay_plain(kob_panorama* panorama) {
 
 // A frame that matches the last one nowhere is refused, before the second frame and later, and
 // the capture goes on as if it had never come.
-inline void expect_strangers_refused(kob_panorama* panorama, const camera& lens,
+inline void expect_unmatched_refused(kob_panorama* panorama, const camera& lens,
                                      const std::vector<picture>& strangers) {
-  const std::vector<picture> frames = even_sweep(lens, 3);
-  kob_image result;
-  begin_capture(panorama, lens.direction);
-  ASSERT_EQ(stitch_and_run(panorama, frames, result), kob_success);
-  const uint32_t undisturbed = checksum(result);
-
-  begin_capture(panorama, lens.direction);
-  for (const picture& frame : frames) {
-    ASSERT_EQ(kob_panorama_stitch_one_image(panorama, frame.get(), nullptr), kob_success);
-    for (const picture& stranger : strangers) {
-      EXPECT_EQ(kob_panorama_stitch_one_image(panorama, stranger.get(), nullptr),
-                kob_err_out_of_bound);
-    }
-  }
-  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
-  EXPECT_EQ(checksum(result), undisturbed);
+  expect_strangers_refused(panorama, lens.direction, even_sweep(lens, 3), strangers,
+                           kob_err_out_of_bound);
 }
 
 inline void expect_lone_frame_unturned(kob_panorama* panorama) {
