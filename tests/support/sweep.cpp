@@ -83,6 +83,40 @@ picture halved(const kob_image& image) {
 
 }  // namespace
 
+picture ribbed_wall(int width, int height, int rib, uint32_t seed) {
+  constexpr int post_spacing = 512;  // columns
+  constexpr uint8_t post = 30, band = 40;
+  constexpr double noise = 3;  // levels, one standard deviation
+  const int band_top = height * 1100 / 2048, band_bottom = height * 1120 / 2048;
+
+  std::minstd_rand random(seed);
+  std::vector<uint8_t> columns(width);
+  for (int x = 0; x < width; x += rib) {
+    const auto gray = static_cast<uint8_t>(40 + random() % 180);
+    std::fill_n(columns.begin() + x, std::min(rib, width - x), gray);
+  }
+  for (int x = 0; x < width; x += post_spacing) columns[x] = post;
+
+  // A sum of twelve uniform draws is near enough to a normal one.
+  const auto normal = [&] {
+    double sum = -6;
+    for (int k = 0; k < 12; ++k) sum += static_cast<double>(random()) / std::minstd_rand::modulus;
+    return sum;
+  };
+  picture wall(width, height, kob_image_format_rgba32);
+  for (int y = 0; y < height; ++y) {
+    const bool in_band = band_top <= y && y < band_bottom;
+    uint8_t* pixel = wall.pixel(0, y);
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      const int clean = in_band ? band : columns[x];
+      const auto gray = saturate_to_byte(static_cast<int>(std::lround(clean + noise * normal())));
+      std::fill_n(pixel, 3, gray);
+      pixel[3] = 255;
+    }
+  }
+  return wall;
+}
+
 double camera::focal_length() const { return length() / 2.0 / std::tan(25 * degree); }
 
 double camera::radius() const {

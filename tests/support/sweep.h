@@ -68,6 +68,12 @@ struct true_offset {
   double y;
 };
 
+// A finely ribbed wall, as of ribbed metal, slats, blinds or a fence, as an rgba32 map by longitude
+// and latitude: columns of random gray `rib` pixels wide, a dark post every 512th column, a dark
+// band across at a little below the middle, and noise of 3 levels. The same for a seed on every
+// target.
+picture ribbed_wall(int width, int height, int rib, uint32_t seed = 1);
+
 // The GPU panorama ends after this many frames' length.
 inline constexpr double gpu_canvas_frames = 4.5;
 

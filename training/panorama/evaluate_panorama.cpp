@@ -35,6 +35,7 @@ constexpr int sensor_noise = 4;         // luma levels either way
 
 constexpr std::array scene_names = {"ulmer_muenster", "old_hall", "wide_street_01",
                                     "round_platform"};
+constexpr int photo_count = std::ssize(scene_names);
 constexpr std::array direction_names = {"", "right", "left", "down", "up"};
 constexpr std::array<kob_point, 3> frame_sizes = {{{640, 480}, {1280, 720}, {1920, 1080}}};
 
@@ -87,6 +88,12 @@ double offset_error(kob_panorama* panorama, const scene& world, const camera& le
 constexpr std::array paces = {0.25, 0.5, 1.0};  // degrees per preview
 constexpr std::array sweep_widths = {640, 480, 320, 160};
 constexpr double sweep_degrees = 140;
+
+// Walls of ribs this many pixels of their 4096 × 2048 maps wide, swept over 100 degrees by frames
+// of ordinary sizes. No frame of them may be refused.
+constexpr std::array rib_widths = {4, 6, 8, 10};
+constexpr std::array ribbed_sweep_widths = {640, 480, 320};
+constexpr double ribbed_sweep_degrees = 100;
 constexpr int min_unrefused_width = 320;  // at the default overlap
 
 struct engine_choice {
@@ -104,11 +111,18 @@ std::array<int, 3> overlaps_of(const kob_panorama& panorama) {
           panorama.max_overlap_percent};
 }
 
+// Of the photos, then of the ribbed walls.
+std::string scene_name(int scene) {
+  if (scene < photo_count) return scene_names[scene];
+  return "ribs_" + std::to_string(rib_widths[scene - photo_count]);
+}
+
 struct speed_sweep {
   int scene;
   kob_panorama_direction direction;
   double pace;
   int width;
+  double degrees = sweep_degrees;
 
   camera lens() const {
     return {width, width * 3 / 4, direction, kob_image_format_nv12, 0, sensor_noise};
@@ -135,6 +149,21 @@ std::vector<speed_sweep> speed_sweeps(bool vertical, const sweep_subset& subset)
       for (int scene = 0; scene < std::ssize(scene_names); ++scene) {
         for (const int direction : {first, first + 1}) {
           sweeps.push_back({scene, direction, pace, width});
+        }
+      }
+    }
+  }
+  return sweeps;
+}
+
+std::vector<speed_sweep> ribbed_sweeps(const sweep_subset& subset) {
+  std::vector<speed_sweep> sweeps;
+  for (const double pace : paces) {
+    for (const int width : ribbed_sweep_widths) {
+      if (!subset.holds(pace, width)) continue;
+      for (int wall = 0; wall < std::ssize(rib_widths); ++wall) {
+        for (const int direction : {PANO_DIR_RIGHT, PANO_DIR_LEFT}) {
+          sweeps.push_back({photo_count + wall, direction, pace, width, ribbed_sweep_degrees});
         }
       }
     }
@@ -185,7 +214,7 @@ const char* verdict_name(const capture_outcome& outcome) {
 
 std::string sweep_name(const speed_sweep& sweep) {
   char name[96];
-  std::snprintf(name, sizeof name, "%-14s %-5s %4.2f %4dx%-4d", scene_names[sweep.scene],
+  std::snprintf(name, sizeof name, "%-14s %-5s %4.2f %4dx%-4d", scene_name(sweep.scene).c_str(),
                 direction_names[sweep.direction], sweep.pace, sweep.width, sweep.width * 3 / 4);
   return name;
 }
@@ -214,8 +243,8 @@ scene averaged_down(const kob_image& photo, int width) {
 }
 
 struct evaluation {
-  std::vector<picture> photos;
-  std::vector<scene> scenes;
+  std::vector<picture> photos;                        // then the ribbed walls
+  std::vector<scene> scenes;                          // of the photos
   std::map<int, std::vector<scene>> scenes_by_width;  // of their maps
   std::vector<sweep_case> cases;
   int pairs_per_case = 2;
@@ -348,7 +377,7 @@ struct evaluation {
       const camera lens = sweep.lens();
       const scene& world = scene_of(sweep);
       auto records =
-          film_sweep(panoramas, overlaps, world, lens, {sweep.pace, sweep_degrees, swaying});
+          film_sweep(panoramas, overlaps, world, lens, {sweep.pace, sweep.degrees, swaying});
       for (size_t k = 0; k < records.size(); ++k) {
         outcomes[index].push_back(judge_capture(panoramas[k], *engine_of[k], overlaps[k],
                                                 std::move(records[k]), world, lens,
@@ -362,7 +391,7 @@ struct evaluation {
     if (pictures.empty()) return {};
     char name[128];
     std::snprintf(name, sizeof name, "%s_%s_%s_%.2f_%d_%d.png", engine.name,
-                  scene_names[sweep.scene], direction_names[sweep.direction], sweep.pace,
+                  scene_name(sweep.scene).c_str(), direction_names[sweep.direction], sweep.pace,
                   sweep.width, overlap);
     return pictures / name;
   }
@@ -376,6 +405,22 @@ struct evaluation {
     std::fprintf(stderr, "\n");
     for (const engine_choice& engine : chosen) {
       tell_speeds(engine, sweeps, outcomes, vertical);
+    }
+  }
+
+  // Ribbed walls, whose sums of differences have one narrow valley over a rough floor: no success
+  // with a wrong picture, and no sweep with a refused frame or none that is due.
+  void score_ribbed_walls(std::span<const engine_choice> chosen, int threads) {
+    const std::vector<speed_sweep> sweeps = ribbed_sweeps(subset);
+    const auto outcomes = film_speed_sweeps(sweeps, chosen, threads);
+    std::fprintf(stderr, "\n");
+    for (const engine_choice& engine : chosen) {
+      const tally counted = count_outcomes(engine, sweeps, outcomes);
+      const std::string prefix = std::string(engine.name) + " ribbed walls, ";
+      scorecard::note(prefix + "captures", counted.captures);
+      card.at_most(prefix + "successes with a wrong picture", counted.wrong, 0);
+      card.at_most(prefix + "runs that fail", counted.failed, 0);
+      card.at_most(prefix + "sweeps with a refused frame or none due", counted.stalled, 0);
     }
   }
 
@@ -395,22 +440,39 @@ struct evaluation {
     }
   }
 
-  void tell_speeds(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
-                   const std::vector<std::vector<capture_outcome>>& outcomes, bool vertical) {
-    int captures = 0, wrong = 0, failed = 0, never_due = 0, refusals = 0, refused_at_default = 0;
+  // What the captures of one engine came to.
+  struct tally {
+    int captures = 0, wrong = 0, failed = 0, never_due = 0, refusals = 0;
+    int stalled = 0;  // captures with a refused frame, or with none that is due
+    int refused_at_default = 0;
+  };
+
+  // Prints each capture of the engine, and counts them.
+  static tally count_outcomes(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
+                              const std::vector<std::vector<capture_outcome>>& outcomes) {
+    tally counted;
     for (size_t index = 0; index < sweeps.size(); ++index) {
       for (const capture_outcome& each : outcomes[index]) {
         if (std::string(each.engine) != engine.name) continue;
         print_capture(sweeps[index], each);
-        ++captures;
-        wrong += each.judged() == verdict::wrong;
-        failed += each.judged() == verdict::failed;
-        never_due += each.judged() == verdict::never_due;
-        refusals += each.record.refused;
-        refused_at_default += each.overlap == 70 && sweeps[index].width >= min_unrefused_width &&
-                              each.record.refused > 0;
+        const bool refused = each.record.refused > 0;
+        ++counted.captures;
+        counted.wrong += each.judged() == verdict::wrong;
+        counted.failed += each.judged() == verdict::failed;
+        counted.never_due += each.judged() == verdict::never_due;
+        counted.refusals += each.record.refused;
+        counted.stalled += each.judged() == verdict::never_due || refused;
+        counted.refused_at_default +=
+            each.overlap == 70 && sweeps[index].width >= min_unrefused_width && refused;
       }
     }
+    return counted;
+  }
+
+  void tell_speeds(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
+                   const std::vector<std::vector<capture_outcome>>& outcomes, bool vertical) {
+    const auto [captures, wrong, failed, never_due, refusals, stalled, refused_at_default] =
+        count_outcomes(engine, sweeps, outcomes);
     const std::string prefix =
         std::string(engine.name) + (vertical ? " vertical" : "") + " speeds, ";
     scorecard::note(prefix + "captures", captures);
@@ -435,7 +497,7 @@ struct evaluation {
     constexpr int stretched_due = 2;
     const engine_choice& gpu = engines[1];
     int wrong = 0;
-    for (int scene_index = 0; scene_index < std::ssize(photos); ++scene_index) {
+    for (int scene_index = 0; scene_index < photo_count; ++scene_index) {
       const speed_sweep sweep = {scene_index, PANO_DIR_RIGHT, pace, 640};
       const camera lens = sweep.lens();
       const int overlap = panorama->default_overlap_percent;
@@ -498,6 +560,7 @@ int evaluate(int argc, char** argv) {
   int first_scene = 0;
   bool speeds_only = false;
   bool vertical = false;
+  bool ribbed_only = false;
   std::string engine = "both";
   int threads = 3;
   const fs::path data =
@@ -511,6 +574,7 @@ int evaluate(int argc, char** argv) {
                   "Also the sweeps at every speed downward and upward, in place of one of them")
           .option("--swaying", run.swaying, "The camera's pace sways, in place of an even pace")
           .option("--threads", threads, "For the sweeps at every speed")
+          .option("--ribbed-only", ribbed_only, "Only the sweeps over ribbed walls")
           .option("--pace", run.subset.pace, "Only the sweeps at this pace, in degrees per preview")
           .option("--width", run.subset.width, "Only the sweeps with frames this wide")
           .parse(argc, argv);
@@ -518,7 +582,10 @@ int evaluate(int argc, char** argv) {
     run.photos.push_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
     run.scenes.emplace_back(run.photos.back());
   }
+  for (const int rib : rib_widths) run.photos.push_back(ribbed_wall(4096, 2048, rib));
   const std::vector<engine_choice> chosen = chosen_engines(engine);
+  run.score_ribbed_walls(chosen, threads);
+  if (ribbed_only) return run.card.exit_code();
   run.score_speeds(chosen, false, threads);
   if (vertical) {
     run.score_speeds(chosen, true, threads);
