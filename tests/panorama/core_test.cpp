@@ -108,6 +108,22 @@ TEST(GlobalMotion, SumsEqualThePlainLoop) {
   }
 }
 
+// Where the sum lies below the limit it is whole; elsewhere it reaches the limit and may stop.
+TEST(GlobalMotion, ASumCutShortStillReachesItsLimit) {
+  const picture a = picture::noise(90, 40, kob_image_format_gray, 0, 5);
+  const picture b = picture::noise(90, 40, kob_image_format_gray, 0, 6);
+  const int whole = sum_of_absolute_differences(luma_plane(*a), luma_plane(*b));
+  for (const int limit : {0, 1, whole / 5, whole - 1, whole, whole + 1, INT32_MAX}) {
+    const int sum = sum_of_absolute_differences(luma_plane(*a), luma_plane(*b), limit);
+    if (whole < limit) {
+      EXPECT_EQ(sum, whole) << limit;
+    } else {
+      EXPECT_GE(sum, limit);
+      EXPECT_LE(sum, whole);
+    }
+  }
+}
+
 TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   const alignment_plan plan = plan_alignment({640, 480}, 70);
   EXPECT_EQ(plan.depth, 3);
