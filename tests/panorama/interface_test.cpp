@@ -35,11 +35,15 @@ class PanoramaInterface : public testing::Test {
   kob_image result{};
 };
 
-// Windows on a photo, `step` apart. Unlike rendered frames they are the same on every target.
-std::vector<picture> slide(int width, int height, kob_point step, int count,
-                           kob_image_format format = nv12) {
-  const kob_point travel = {std::abs(step.x) * (count - 1), std::abs(step.y) * (count - 1)};
-  const picture photo = picture::photo("coffee").resized(width + travel.x, height + travel.y);
+kob_point travel_of(kob_point step, int count) {
+  return {std::abs(step.x) * (count - 1), std::abs(step.y) * (count - 1)};
+}
+
+// Windows on a picture that the travel fits, `step` apart. Unlike rendered frames they are the
+// same on every target.
+std::vector<picture> slide_over(const picture& photo, int width, int height, kob_point step,
+                                int count, kob_image_format format = nv12) {
+  const kob_point travel = travel_of(step, count);
   kob_rect window = {0, 0, width, height};
   rect_translate(window, step.x < 0 ? travel.x : 0, step.y < 0 ? travel.y : 0);
   std::vector<picture> frames;
@@ -47,6 +51,13 @@ std::vector<picture> slide(int width, int height, kob_point step, int count,
     frames.push_back(photo.cropped(window).converted(format));
   }
   return frames;
+}
+
+std::vector<picture> slide(int width, int height, kob_point step, int count,
+                           kob_image_format format = nv12) {
+  const kob_point travel = travel_of(step, count);
+  const picture photo = picture::photo("coffee").resized(width + travel.x, height + travel.y);
+  return slide_over(photo, width, height, step, count, format);
 }
 
 TEST_F(PanoramaInterface, SweepsInEveryDirectionShowTheScene) { expect_true_panoramas(panorama); }
@@ -95,6 +106,24 @@ TEST_F(PanoramaInterface, DetectionAddsUpTheMotionWithoutLoss) {
       ASSERT_EQ(detect(frames[i]), 0);
       const int moved = step * i;
       EXPECT_NEAR(offset.x, moved, whole ? 0 : 1 + tolerance * moved) << i;
+    }
+  }
+}
+
+// Over ribs a few pixels wide, the sums of differences have one narrow valley, at the motion, over
+// a rough floor.
+TEST_F(PanoramaInterface, DetectionFollowsFineRibs) {
+  constexpr int width = 320, height = 240, previews = 8;
+  for (const kob_point step : {kob_point{6, 0}, {-6, 0}, {0, 6}}) {
+    SCOPED_TRACE(testing::Message() << "step " << step.x << ", " << step.y);
+    const kob_point travel = travel_of(step, previews + 1);
+    const picture wall = ribbed_wall(width + travel.x, height + travel.y, 3);
+    const std::vector<picture> frames = slide_over(wall, width, height, step, previews + 1);
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    ASSERT_EQ(stitch(frames[0]), kob_success);
+    for (int i = 1; i <= previews; ++i) {
+      ASSERT_GE(detect(frames[i]), 0);
+      EXPECT_EQ(offset, (kob_point{step.x * i, step.y * i})) << i;
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "module/engines/panorama/global_motion.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -23,7 +25,9 @@ interval central_part(int extent) {
 }
 
 // The sum of absolute differences over the central window, with `cur` continued beyond its edges.
-int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, kob_point shift) {
+// Once it reaches `limit`, a part of it that does.
+int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, kob_point shift,
+                          int limit = INT32_MAX) {
   const interval rows = central_part(prev.height);
   const interval columns = central_part(prev.width);
   const interval inside = {std::clamp(-shift.x, columns.begin, columns.end),
@@ -31,18 +35,19 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
   const interval within = {std::clamp(-shift.y, rows.begin, rows.end),
                            std::clamp(cur.height - shift.y, rows.begin, rows.end)};
   // Above and below `cur`, its first and last rows repeat: a view with a stride of 0.
-  const auto band = [&](interval prev_rows, int first_cur_row, int cur_stride) {
-    if (prev_rows.begin == prev_rows.end) return 0;
+  int sum = 0;
+  const auto add_band = [&](interval prev_rows, int first_cur_row, int cur_stride) {
+    if (prev_rows.begin == prev_rows.end || sum >= limit) return;
     const int width = inside.end - inside.begin;
     const int height = prev_rows.end - prev_rows.begin;
-    return sum_of_absolute_differences(
+    sum += sum_of_absolute_differences(
         {prev.row(prev_rows.begin) + inside.begin, width, height, prev.stride},
-        {cur.row(first_cur_row) + inside.begin + shift.x, width, height, cur_stride});
+        {cur.row(first_cur_row) + inside.begin + shift.x, width, height, cur_stride}, limit - sum);
   };
-  int sum = band({rows.begin, within.begin}, 0, 0) +
-            band(within, within.begin + shift.y, cur.stride) +
-            band({within.end, rows.end}, cur.height - 1, 0);
-  if (inside.begin == columns.begin && inside.end == columns.end) return sum;
+  add_band({rows.begin, within.begin}, 0, 0);
+  add_band(within, within.begin + shift.y, cur.stride);
+  add_band({within.end, rows.end}, cur.height - 1, 0);
+  if (sum >= limit || (inside.begin == columns.begin && inside.end == columns.end)) return sum;
   for (int y = rows.begin; y < rows.end; ++y) {
     const uint8_t* a = prev.row(y);
     const uint8_t* b = cur.row(std::clamp(y + shift.y, 0, cur.height - 1));
@@ -61,10 +66,15 @@ class shift_costs {
     costs_[index(0)] = at_rest;
   }
 
-  int operator()(int shift) {
+  int operator()(int shift) { return below(shift, INT32_MAX); }
+
+  // The sum where it lies below `limit`, else at least `limit`.
+  int below(int shift, int limit) {
     int& cost = costs_[index(shift)];
-    if (cost == unknown) cost = sad_at_(shift);
-    return cost;
+    if (cost != unknown) return cost;
+    const int sum = sad_at_(shift, limit);
+    if (sum < limit) cost = sum;
+    return sum;
   }
 
  private:
@@ -101,6 +111,26 @@ int nearest_whole(int walked, auto& sad_at) {
   return best;
 }
 
+// Over fine texture the sums have a narrow valley at the motion, a pixel or two wide, over a floor
+// too rough for the walk to cross. The least sum of the whole reach overrules the walk where it
+// lies clearly below the walk's own: on a plain wall, whose sums differ by noise alone, the walk
+// stands.
+int least_over_reach(int walked, auto& costs) {
+  constexpr int clear_share = 32;  // the least lies below the walk's sum by more than 1/32 of it
+  const int walked_sum = costs(walked);
+  int least = walked;
+  // Clearly below the walk's sum, and then below the least so far. A sum that reaches it is cut
+  // short. Of equal sums the one nearest to rest is taken.
+  int limit = walked_sum - walked_sum / clear_share;
+  for (int shift = 0; shift <= max_shift; ++shift) {
+    for (const int each : {shift, -shift}) {
+      const int sum = costs.below(each, limit);
+      if (sum < limit) least = each, limit = sum;
+    }
+  }
+  return least;
+}
+
 // Sums of absolute differences grow about linearly away from the motion, so two lines of one
 // slope, through the least sum and its neighbours, meet where it lies: this far from the least.
 float between_whole(int before, int least, int after) {
@@ -113,12 +143,14 @@ float between_whole(int before, int least, int after) {
 }  // namespace
 
 fine_motion panorama_estimate_global_motion(plane<const uint8_t> prev, plane<const uint8_t> cur) {
-  const auto sad_at = [&](kob_point shift) { return panorama_sad_at_shift(prev, cur, shift); };
+  const auto sad_at = [&](kob_point shift, int limit = INT32_MAX) {
+    return panorama_sad_at_shift(prev, cur, shift, limit);
+  };
   const int at_rest = sad_at({0, 0});
-  shift_costs along_x(at_rest, [&](int x) { return sad_at({x, 0}); });
-  shift_costs along_y(at_rest, [&](int y) { return sad_at({0, y}); });
-  const int x = nearest_whole(descend(along_x), along_x);
-  const int y = nearest_whole(descend(along_y), along_y);
+  shift_costs along_x(at_rest, [&](int x, int limit) { return sad_at({x, 0}, limit); });
+  shift_costs along_y(at_rest, [&](int y, int limit) { return sad_at({0, y}, limit); });
+  const int x = least_over_reach(nearest_whole(descend(along_x), along_x), along_x);
+  const int y = least_over_reach(nearest_whole(descend(along_y), along_y), along_y);
 
   // Each axis is placed between whole pixels where the other one matches too. At the end of the
   // reach it stays whole.
