@@ -103,6 +103,10 @@ TEST_F(PanoramaInterface, DetectionAddsUpTheMotionWithoutLoss) {
 
 TEST_F(PanoramaInterface, SweepsTakeTheStepsThatTheOverlapAsks) { expect_steps_as_asked(panorama); }
 
+TEST_F(PanoramaInterface, ARefusedFrameIsDueAgainAndCostsTheCaptureNoFrame) {
+  expect_refused_frame_due_again(panorama);
+}
+
 TEST_F(PanoramaInterface, TheDefaultOffsetDoesNotDependOnTheSizeOfThePreviews) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);
   begin_capture(panorama, PANO_DIR_RIGHT);
