@@ -87,18 +87,20 @@ TEST_F(PanoramaInterface, DetectionFindsTheDirectionAndThenTheFrame) {
 }
 
 // The content moves by whole pixels of the frames. Where a preview pixel is a whole number of
-// them, the motion is that exactly, as it always was; where it is not, no fraction is lost.
+// them, the motion is that exactly, as it always was; where it is not, no fraction is lost. The
+// previews' longer side is 320 pixels, so the whole steps are of 5, 2 and 4 preview pixels: an even
+// one lies between the odd shifts that the search walks over.
 TEST_F(PanoramaInterface, DetectionAddsUpTheMotionWithoutLoss) {
   constexpr int previews = 12;
   constexpr double tolerance = 0.05;  // of the motion, beyond a pixel
   const struct {
     int width;
-    int step;
+    int step;  // frame pixels per preview
     bool whole;
-  } sweeps[] = {
-      {640, 10, true}, {1920, 30, true}, {480, 2, false}, {800, 3, false}, {1024, 4, false}};
+  } sweeps[] = {{640, 10, true}, {1920, 30, true}, {320, 2, true},  {640, 8, true},
+                {480, 2, false}, {800, 3, false},  {1024, 4, false}};
   for (const auto [width, step, whole] : sweeps) {
-    SCOPED_TRACE(testing::Message() << width << " wide");
+    SCOPED_TRACE(testing::Message() << width << " wide, " << step << " a preview");
     const std::vector<picture> frames = slide(width, 96, {step, 0}, previews + 1);
     ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
     ASSERT_EQ(stitch(frames[0]), kob_success);
@@ -129,6 +131,10 @@ TEST_F(PanoramaInterface, DetectionFollowsFineRibs) {
 }
 
 TEST_F(PanoramaInterface, SweepsTakeTheStepsThatTheOverlapAsks) { expect_steps_as_asked(panorama); }
+
+TEST_F(PanoramaInterface, ARefusedFrameIsDueAgainAndCostsTheCaptureNoFrame) {
+  expect_refused_frame_due_again(panorama);
+}
 
 TEST_F(PanoramaInterface, TheDefaultOffsetDoesNotDependOnTheSizeOfThePreviews) {
   const std::vector<picture> frames = even_sweep({160, 120}, 2);

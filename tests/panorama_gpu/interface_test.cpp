@@ -119,6 +119,10 @@ TEST_F(GpuPanorama, OffersTheOverlapsThatItAligns) {
 
 TEST_F(GpuPanorama, SweepsTakeTheStepsThatTheOverlapAsks) { expect_steps_as_asked(panorama); }
 
+TEST_F(GpuPanorama, ARefusedFrameIsDueAgainAndCostsTheCaptureNoFrame) {
+  expect_refused_frame_due_again(panorama);
+}
+
 // The core looks for a frame only 15 to 55 % of the width on, once on the cylinder: offsets of 15
 // and of 80 pixels of a 160-wide frame lie at 11 and 56 % there, and one backwards lies nowhere.
 TEST_F(GpuPanorama, AnOffsetBeyondItsReachIsRefusedAndTheCaptureGoesOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 #include "tests/support/sweep.h"
 
@@ -92,6 +93,27 @@ inline void expect_steps_as_asked(kob_panorama* panorama) {
     kob_image result;
     ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
     EXPECT_GE(match_tiles(result, world, lens, taken.shots).share(), 0.93);
+  }
+}
+
+// A frame that was refused is due again as the same number, so a capture with a refusal still
+// fills every slot: the numbers run up to one short of the slots, the refused one twice. The first
+// number and the last are refused in turn: a last number lost to a refusal would leave the capture
+// a frame short.
+inline void expect_refused_frame_due_again(kob_panorama* panorama) {
+  const scene world = scene::of_photos();
+  const camera lens = {160, 120, PANO_DIR_RIGHT, kob_image_format_nv12, 0, 3};
+  const int slots = panorama->max_num_images;
+  for (const int refused : {1, slots - 1}) {
+    SCOPED_TRACE(testing::Message() << "refused as number " << refused);
+    begin_capture(panorama, lens.direction);
+    const footage taken =
+        film_until_refused(panorama, world, lens, slots, 0.5, lens.width, refused);
+    std::vector<int32_t> numbers(slots - 1);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    numbers.insert(numbers.begin() + refused, refused);
+    EXPECT_EQ(taken.due_numbers, numbers);
+    EXPECT_EQ(std::ssize(taken.shots), slots);
   }
 }
 

@@ -315,6 +315,7 @@ footage film_until_refused(kob_panorama* panorama, const scene& world, const cam
     if (due == kob_err_invalid_status && std::ssize(taken.shots) > 1) break;  // all slots taken
     if (!checked(due)) continue;
     if (direction != lens.direction) throw std::runtime_error("The wrong direction was detected");
+    taken.due_numbers.push_back(due);
     const picture frame = world.view(lens, now);
     if (due == spoiled_due && !std::exchange(spoiled, true)) {
       const picture narrower = frame.cropped({0, 0, lens.width - 2, lens.height});

@@ -87,6 +87,7 @@ double true_length(const camera& lens, const std::vector<shot>& shots,
 struct footage {
   std::vector<shot> shots;
   kob_err refusal = kob_success;
+  std::vector<int32_t> due_numbers;  // as detection answered them, a refused frame's too
 };
 
 // Drives a capture as an application does, with a shaking hand, up to the run or until the capture
