@@ -1,11 +1,13 @@
 // The pixel work of the CPU engine, against plain loops and worked examples.
 #include <gtest/gtest.h>
 
+#include "image/sampling.h"
 #include "module/engines/panorama/cpu/alignment.h"
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/cpu/blenders.h"
 #include "module/engines/panorama/cpu/projection.h"
 #include "module/engines/panorama/global_motion_kernels.h"
+#include "module/engines/panorama/pano_image.h"
 #include "module/engines/panorama/seam.h"
 #include "tests/support/picture.h"
 
@@ -120,6 +122,78 @@ TEST(GlobalMotion, ASumCutShortStillReachesItsLimit) {
     } else {
       EXPECT_GE(sum, limit);
       EXPECT_LE(sum, whole);
+    }
+  }
+}
+
+// As the reduction was first written, from luma samples `step` bytes apart.
+void plain_scale(plane<uint8_t> dst, plane<const uint8_t> src, int step) {
+  const int64_t step_x = resample_step(src.width - 1, dst.width);
+  const int64_t step_y = resample_step(src.height - 1, dst.height);
+  const int right = src.width > 1 ? step : 0;
+  const int below = src.height > 1 ? src.stride : 0;
+  for (int y = 0; y < dst.height; ++y) {
+    const uint8_t* upper = src.row(static_cast<int>((y * step_y) >> 10));
+    const int weight_y = static_cast<int>(y * step_y) & 1023;
+    for (int x = 0; x < dst.width; ++x) {
+      const uint8_t* corner = upper + ((x * step_x) >> 10) * step;
+      const int weight_x = static_cast<int>(x * step_x) & 1023;
+      const auto across = [&](const uint8_t* p) {
+        return p[0] * 1024 + (p[right] - p[0]) * weight_x;
+      };
+      const int top = across(corner);
+      dst.at(x, y) = (top * 1024 + (across(corner + below) - top) * weight_y) >> 20;
+    }
+  }
+}
+
+TEST(PanoImage, ScalingEqualsThePlainLoop) {
+  struct scaling {
+    frame_size from;
+    frame_size to;
+    int padding;  // after each source row
+  };
+  const scaling cases[] = {
+      // previews, and sizes that do not divide evenly
+      {{1280, 720}, {320, 180}, 0},
+      {{1920, 1080}, {320, 180}, 0},
+      {{640, 480}, {320, 240}, 0},
+      {{1001, 701}, {320, 224}, 7},
+      {{333, 177}, {101, 53}, 0},
+      {{4000, 40}, {100, 10}, 0},
+      // hardly reduced, or enlarged
+      {{100, 60}, {99, 59}, 3},
+      {{100, 60}, {100, 59}, 0},
+      {{17, 9}, {16, 8}, 0},
+      {{37, 23}, {320, 180}, 0},
+      // a pyramid level, wider than a strip
+      {{2600, 300}, {1300, 150}, 64},
+      // one column or row, and few of them
+      {{1, 50}, {1, 20}, 0},
+      {{1, 50}, {9, 20}, 5},
+      {{50, 1}, {20, 1}, 0},
+      {{300, 1}, {40, 3}, 0},
+      {{2, 2}, {1, 1}, 0},
+      {{3, 2}, {2, 1}, 0},
+      {{5, 5}, {4, 4}, 0},
+      {{40, 12}, {5, 4}, 0},
+  };
+  for (const auto& [from, to, padding] : cases) {
+    for (const int step : {1, 2}) {
+      // Unless padded, the last row ends its block, so that a sanitizer sees a read beyond it.
+      const picture src =
+          picture::noise(step * from.width + padding, from.height, kob_image_format_gray, 0, 7);
+      const plane<const uint8_t> samples = {src->data, from.width, from.height, src->stride};
+      const picture dst(to.width, to.height, kob_image_format_gray, 5);  // shows a write beyond
+      picture expected(to.width, to.height, kob_image_format_gray, 5);
+      if (step == 1) {
+        pano_image_scale_gray(luma_plane(*dst), samples);
+      } else {
+        pano_image_scale_gray_yuy2(luma_plane(*dst), samples);
+      }
+      plain_scale(luma_plane(*expected), samples, step);
+      EXPECT_EQ(dst.bytes(), expected.bytes()) << from.width << "x" << from.height << " to "
+                                               << to.width << "x" << to.height << " by " << step;
     }
   }
 }
