@@ -3,6 +3,7 @@
 #include "image/colour.h"
 #include "image/luma.h"
 #include "image/sampling.h"
+#include "module/engines/panorama/pano_image_kernels.h"
 
 namespace kob::panorama {
 namespace {
@@ -16,6 +17,7 @@ void scale_luma(plane<uint8_t> dst, plane<const uint8_t> src) {
   if (dst.width == src.width && dst.height == src.height) {
     return sample_grayimage(dst, src, Step, 1);
   }
+  if (scale_luma_bilinear(dst, src, Step)) return;
   const int64_t step_x = resample_step(src.width - 1, dst.width);
   const int64_t step_y = resample_step(src.height - 1, dst.height);
   const int right = src.width > 1 ? Step : 0;
