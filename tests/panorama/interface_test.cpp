@@ -54,9 +54,9 @@ std::vector<picture> slide_over(const picture& photo, int width, int height, kob
 }
 
 std::vector<picture> slide(int width, int height, kob_point step, int count,
-                           kob_image_format format = nv12) {
+                           kob_image_format format = nv12, const char* photo_name = "coffee") {
   const kob_point travel = travel_of(step, count);
-  const picture photo = picture::photo("coffee").resized(width + travel.x, height + travel.y);
+  const picture photo = picture::photo(photo_name).resized(width + travel.x, height + travel.y);
   return slide_over(photo, width, height, step, count, format);
 }
 
@@ -108,6 +108,28 @@ TEST_F(PanoramaInterface, DetectionAddsUpTheMotionWithoutLoss) {
       ASSERT_EQ(detect(frames[i]), 0);
       const int moved = step * i;
       EXPECT_NEAR(offset.x, moved, whole ? 0 : 1 + tolerance * moved) << i;
+    }
+  }
+}
+
+// A slide along one axis moves nothing along the other, on photos of every kind and at the
+// previews' scale of one and of two frame pixels.
+TEST_F(PanoramaInterface, DetectionReadsSlidesOfPhotosOnBothAxes) {
+  constexpr int previews = 8;
+  for (const char* photo : {"coffee", "astronaut", "rocket", "grace_hopper"}) {
+    for (const kob_point size : {kob_point{320, 240}, {640, 480}}) {
+      for (const kob_point step : {kob_point{2, 0}, {4, 0}, {6, 0}, {-4, 0}, {0, 4}}) {
+        SCOPED_TRACE(testing::Message()
+                     << photo << " " << size.x << " wide, step " << step.x << ", " << step.y);
+        const std::vector<picture> frames = slide(size.x, size.y, step, previews + 1, nv12, photo);
+        begin_capture(panorama, PANO_DIR_UNKNOWN, 50);
+        ASSERT_EQ(stitch(frames[0]), kob_success);
+        for (int i = 1; i <= previews; ++i) {
+          ASSERT_EQ(detect(frames[i]), 0);
+          EXPECT_NEAR(offset.x, step.x * i, 1) << i;
+          EXPECT_NEAR(offset.y, step.y * i, 1) << i;
+        }
+      }
     }
   }
 }

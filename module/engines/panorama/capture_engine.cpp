@@ -69,7 +69,7 @@ pano_status capture_engine::process_frame(const kob_image& preview) {
     state_ = PANO_ENGINE_CAPTURED;
     return 0;
   }
-  KOB_PASS(capture_.detector.observe(preview));
+  KOB_PASS(capture_.detector.observe(preview, direction()));
   if (direction() == PANO_DIR_UNKNOWN) detect_direction();
   return capture_.detector.is_frame_due(direction(), ratio_of(overlap_percent()), strict_) ? 1 : 0;
 }

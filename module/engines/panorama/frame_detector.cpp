@@ -18,6 +18,11 @@ constexpr float strict_tolerance = 0.05f;
 
 double squared(double value) { return value * value; }
 
+sweep_axis axis_of(kob_panorama_direction direction) {
+  if (direction == PANO_DIR_UNKNOWN) return sweep_axis::unknown;
+  return is_vertical(direction) ? sweep_axis::y : sweep_axis::x;
+}
+
 }  // namespace
 
 pano_status frame_detector::start(const kob_image& first_frame, preview_reducer reduce) {
@@ -36,13 +41,15 @@ pano_status frame_detector::start(const kob_image& first_frame, preview_reducer 
   return reduce_(preview_prev_.view(), first_frame);
 }
 
-pano_status frame_detector::observe(const kob_image& preview) {
+pano_status frame_detector::observe(const kob_image& preview, kob_panorama_direction direction) {
   KOB_PASS(reduce_(preview_cur_.view(), preview));
   if (preview.width == reference_.width) {
-    const fine_motion shift =
-        panorama_estimate_global_motion(preview_prev_.view(), preview_cur_.view());
-    motion_.x -= shift.x * preview_to_frame_;
-    motion_.y -= shift.y * preview_to_frame_;
+    const std::optional<fine_motion> shift = panorama_estimate_global_motion(
+        preview_prev_.view(), preview_cur_.view(), axis_of(direction));
+    if (shift) {
+      motion_.x -= shift->x * preview_to_frame_;
+      motion_.y -= shift->y * preview_to_frame_;
+    }
   } else {
     reference_ = size_of(preview);
     preview_to_frame_ =

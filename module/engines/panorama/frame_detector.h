@@ -14,8 +14,9 @@ class frame_detector {
  public:
   pano_status start(const kob_image& first_frame, preview_reducer reduce);
 
-  // A preview of another width than the last one sets the scale and counts as no motion.
-  pano_status observe(const kob_image& preview);
+  // A preview of another width than the last one sets the scale and counts as no motion, and so
+  // does one whose motion cannot be told. A sweep in a known direction tells more of it.
+  pano_status observe(const kob_image& preview, kob_panorama_direction direction);
 
   // PANO_DIR_UNKNOWN until the motion is large enough to tell.
   kob_panorama_direction apparent_direction() const;

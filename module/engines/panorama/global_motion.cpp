@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
+#include <optional>
 
 #include "module/engines/panorama/global_motion_kernels.h"
 
@@ -12,6 +13,13 @@ namespace kob::panorama {
 namespace {
 
 constexpr int max_shift = 21;
+
+// Of two sums, one is clearly the smaller where it lies below the other by more than 1/32 of it. On
+// a plain wall the sums of the reach differ by about 1 %, from noise alone.
+constexpr int clear_share = 32;
+
+int clear_limit(int sum) { return sum - sum / clear_share; }
+bool clearly_below(int sum, int other) { return sum < clear_limit(other); }
 
 struct interval {
   int begin;
@@ -57,44 +65,66 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
   return sum;
 }
 
-// The sums along one axis, each worked out once.
-template <typename Sum>
-class shift_costs {
+// The sums at the shifts of the reach, each worked out once.
+class shift_sums {
  public:
-  shift_costs(int at_rest, Sum sad_at) : sad_at_(std::move(sad_at)) {
-    costs_.fill(unknown);
-    costs_[index(0)] = at_rest;
+  shift_sums(plane<const uint8_t> prev, plane<const uint8_t> cur) : prev_(prev), cur_(cur) {
+    sums_.fill(unknown);
   }
 
-  int operator()(int shift) { return below(shift, INT32_MAX); }
+  int operator()(kob_point shift) { return below(shift, INT32_MAX); }
 
   // The sum where it lies below `limit`, else at least `limit`.
-  int below(int shift, int limit) {
-    int& cost = costs_[index(shift)];
-    if (cost != unknown) return cost;
-    const int sum = sad_at_(shift, limit);
-    if (sum < limit) cost = sum;
-    return sum;
+  int below(kob_point shift, int limit) {
+    int& sum = sums_[(shift.y + max_shift) * side + shift.x + max_shift];
+    if (sum != unknown) return sum;
+    const int found = panorama_sad_at_shift(prev_, cur_, shift, limit);
+    if (found < limit) sum = found;
+    return found;
   }
 
  private:
   static constexpr int unknown = -1;
-  static int index(int shift) { return shift + max_shift; }
+  static constexpr int side = 2 * max_shift + 1;
 
-  std::array<int, 2 * max_shift + 1> costs_;
-  Sum sad_at_;
+  plane<const uint8_t> prev_;
+  plane<const uint8_t> cur_;
+  std::array<int, side * side> sums_;
 };
 
-int descend(auto& sad_at) {
-  const int backward = sad_at(-1);
-  const int forward = sad_at(1);
+constexpr kob_point along_x = {1, 0};
+constexpr kob_point along_y = {0, 1};
+
+constexpr kob_point moved(kob_point from, kob_point step, int count) {
+  return {from.x + count * step.x, from.y + count * step.y};
+}
+
+// The shifts `base` + k × `step` for k over the reach.
+class line_of_shifts {
+ public:
+  line_of_shifts(shift_sums& sums, kob_point base, kob_point step)
+      : sums_(sums), base_(base), step_(step) {}
+
+  int operator()(int k) { return sums_(at(k)); }
+  int below(int k, int limit) { return sums_.below(at(k), limit); }
+  kob_point at(int k) const { return moved(base_, step_, k); }
+
+ private:
+  shift_sums& sums_;
+  kob_point base_;
+  kob_point step_;
+};
+
+int descend(line_of_shifts& line) {
+  const int backward = line(-1);
+  const int forward = line(1);
   int best = std::min(backward, forward);
-  if (best >= sad_at(0)) return 0;
+  if (best >= line(0)) return 0;
 
   const int sign = backward < forward ? -1 : 1;
   int shift = sign;
   for (; std::abs(shift) < max_shift; shift += 2 * sign) {
-    const int next = sad_at(shift + 2 * sign);
+    const int next = line(shift + 2 * sign);
     if (next >= best) break;
     best = next;
   }
@@ -103,10 +133,10 @@ int descend(auto& sad_at) {
 
 // The walk lands within a pixel of the least sum; its even neighbours tell which whole shift holds
 // it.
-int nearest_whole(int walked, auto& sad_at) {
+int nearest_whole(int walked, line_of_shifts& line) {
   int best = walked;
   for (const int neighbour : {walked - 1, walked + 1}) {
-    if (std::abs(neighbour) <= max_shift && sad_at(neighbour) < sad_at(best)) best = neighbour;
+    if (std::abs(neighbour) <= max_shift && line(neighbour) < line(best)) best = neighbour;
   }
   return best;
 }
@@ -115,20 +145,47 @@ int nearest_whole(int walked, auto& sad_at) {
 // too rough for the walk to cross. The least sum of the whole reach overrules the walk where it
 // lies clearly below the walk's own: on a plain wall, whose sums differ by noise alone, the walk
 // stands.
-int least_over_reach(int walked, auto& costs) {
-  constexpr int clear_share = 32;  // the least lies below the walk's sum by more than 1/32 of it
-  const int walked_sum = costs(walked);
+int least_over_reach(int walked, line_of_shifts& line) {
   int least = walked;
   // Clearly below the walk's sum, and then below the least so far. A sum that reaches it is cut
   // short. Of equal sums the one nearest to rest is taken.
-  int limit = walked_sum - walked_sum / clear_share;
+  int limit = clear_limit(line(walked));
   for (int shift = 0; shift <= max_shift; ++shift) {
     for (const int each : {shift, -shift}) {
-      const int sum = costs.below(each, limit);
+      const int sum = line.below(each, limit);
       if (sum < limit) least = each, limit = sum;
     }
   }
   return least;
+}
+
+// Whether the sums of a line have a valley at `k`: one beside it rises clearly above it.
+bool is_valley(line_of_shifts& line, int k) {
+  return std::ranges::any_of(std::array{k - 1, k + 1}, [&](int beside) {
+    return std::abs(beside) <= max_shift && clearly_below(line(k), line(beside));
+  });
+}
+
+// The place of the least sum along a line, or its base where the sums tell no place.
+int read_line(line_of_shifts line) {
+  const int least = least_over_reach(nearest_whole(descend(line), line), line);
+  return is_valley(line, least) ? least : 0;
+}
+
+// A search along one axis from rest, then along the other from the place found on the first. Where
+// the motion lies along the first axis, the second is searched over previews that are in place.
+struct way {
+  kob_point first;  // the place on the first axis alone
+  kob_point found;
+};
+
+way search_way(shift_sums& sums, kob_point first_step, kob_point second_step) {
+  const kob_point first = moved({}, first_step, read_line({sums, {}, first_step}));
+  return {first, moved(first, second_step, read_line({sums, first, second_step}))};
+}
+
+bool are_neighbours(kob_point a, kob_point b) {
+  return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
 }
 
 // Sums of absolute differences grow about linearly away from the motion, so two lines of one
@@ -140,31 +197,73 @@ float between_whole(int before, int least, int after) {
   return static_cast<float>(std::clamp(0.5 * (before - after) / rise, -0.5, 0.5));
 }
 
+// How low the sums reach near a whole shift, where the two lines meet along either axis. Over a
+// valley that runs aslant, the sums at whole shifts lie higher or lower as they miss its floor.
+int64_t floor_near(shift_sums& sums, kob_point whole) {
+  int64_t lowest = sums(whole);
+  for (const kob_point step : {along_x, along_y}) {
+    if (std::abs(step.x != 0 ? whole.x : whole.y) == max_shift) continue;
+    line_of_shifts line(sums, whole, step);
+    const int before = line(-1);
+    const int least = line(0);
+    const int after = line(1);
+    if (std::min(before, after) < least) continue;
+    const double missed = std::abs(between_whole(before, least, after));
+    lowest =
+        std::min<int64_t>(lowest, least - std::llround(missed * (std::max(before, after) - least)));
+  }
+  return lowest;
+}
+
+// Of the two ways, the one that matches better. Where both reach the floor of one valley at
+// places apart, as along stripes that run aslant, the previews do not tell the motion.
+std::optional<kob_point> better_way(shift_sums& sums, kob_point a, kob_point b) {
+  if (are_neighbours(a, b)) return sums(b) < sums(a) ? b : a;
+  const int64_t floor_a = floor_near(sums, a);
+  const int64_t floor_b = floor_near(sums, b);
+  if (floor_a < floor_b - floor_b / clear_share) return a;
+  if (floor_b < floor_a - floor_a / clear_share) return b;
+  return std::nullopt;
+}
+
+// Motion on both axes only where it matches clearly better than on either one alone.
+kob_point fewest_axes(shift_sums& sums, kob_point both) {
+  if (both.x == 0 || both.y == 0) return both;
+  const kob_point on_x = {both.x, 0};
+  const kob_point on_y = {0, both.y};
+  const kob_point one = sums(on_y) < sums(on_x) ? on_y : on_x;
+  return clearly_below(sums(both), sums(one)) ? both : one;
+}
+
+// Each axis whose sums have a valley at the motion is placed between whole pixels there; at the
+// end of the reach it stays whole. An axis without one reads as it is.
+float fraction(shift_sums& sums, kob_point whole, kob_point step) {
+  line_of_shifts line(sums, whole, step);
+  const int along = step.x != 0 ? whole.x : whole.y;
+  if (std::abs(along) == max_shift || !is_valley(line, 0)) return 0;
+  return between_whole(line(-1), line(0), line(1));
+}
+
 }  // namespace
 
-fine_motion panorama_estimate_global_motion(plane<const uint8_t> prev, plane<const uint8_t> cur) {
-  const auto sad_at = [&](kob_point shift, int limit = INT32_MAX) {
-    return panorama_sad_at_shift(prev, cur, shift, limit);
-  };
-  const int at_rest = sad_at({0, 0});
-  shift_costs along_x(at_rest, [&](int x, int limit) { return sad_at({x, 0}, limit); });
-  shift_costs along_y(at_rest, [&](int y, int limit) { return sad_at({0, y}, limit); });
-  const int x = least_over_reach(nearest_whole(descend(along_x), along_x), along_x);
-  const int y = least_over_reach(nearest_whole(descend(along_y), along_y), along_y);
-
-  // Each axis is placed between whole pixels where the other one matches too. At the end of the
-  // reach it stays whole.
-  const auto sum_at = [&](int dx, int dy) {
-    if (y == 0 && dy == 0) return along_x(x + dx);
-    if (x == 0 && dx == 0) return along_y(y + dy);
-    return sad_at({x + dx, y + dy});
-  };
-  const int least = sum_at(0, 0);
-  const auto fraction = [&](int whole, kob_point step) {
-    if (std::abs(whole) == max_shift) return 0.0f;
-    return between_whole(sum_at(-step.x, -step.y), least, sum_at(step.x, step.y));
-  };
-  return {static_cast<float>(x) + fraction(x, {1, 0}), static_cast<float>(y) + fraction(y, {0, 1})};
+std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> prev,
+                                                           plane<const uint8_t> cur,
+                                                           sweep_axis axis) {
+  shift_sums sums(prev, cur);
+  const way x_first = search_way(sums, along_x, along_y);
+  const way y_first = search_way(sums, along_y, along_x);
+  if (const std::optional<kob_point> whole = better_way(sums, x_first.found, y_first.found)) {
+    const kob_point motion = fewest_axes(sums, *whole);
+    return fine_motion{static_cast<float>(motion.x) + fraction(sums, motion, along_x),
+                       static_cast<float>(motion.y) + fraction(sums, motion, along_y)};
+  }
+  // Only the motion across the stripes shows. A sweep's own axis is taken to hold all of it.
+  if (axis == sweep_axis::unknown) return std::nullopt;
+  const bool on_x = axis == sweep_axis::x;
+  const kob_point along = on_x ? x_first.first : y_first.first;
+  const float reading = static_cast<float>(on_x ? along.x : along.y) +
+                        fraction(sums, along, on_x ? along_x : along_y);
+  return on_x ? fine_motion{reading, 0} : fine_motion{0, reading};
 }
 
 }  // namespace kob::panorama
