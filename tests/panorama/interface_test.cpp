@@ -1,3 +1,6 @@
+#include <random>
+#include <span>
+
 #include "module/engines/panorama/cpu/panorama_engine.h"
 #include "tests/support/allocation_failure.h"
 #include "tests/support/capture.h"
@@ -148,6 +151,59 @@ TEST_F(PanoramaInterface, DetectionFollowsFineRibs) {
     for (int i = 1; i <= previews; ++i) {
       ASSERT_GE(detect(frames[i]), 0);
       EXPECT_EQ(offset, (kob_point{step.x * i, step.y * i})) << i;
+    }
+  }
+}
+
+// Nothing runs across vertical ribs, so a slide along them shows no motion across. Over grain each
+// axis shows, and the one that the slide does not move stays at rest.
+TEST_F(PanoramaInterface, DetectionReadsNoMotionOnTheAxisThatASlideKeeps) {
+  constexpr int width = 320, height = 240, previews = 8;
+  const kob_point step = {6, 0};
+  const kob_point travel = travel_of(step, previews + 1);
+  for (const picture& wall : {uneven_ribs(width + travel.x, height + travel.y),
+                              grain(width + travel.x, height + travel.y)}) {
+    const std::vector<picture> frames = slide_over(wall, width, height, step, previews + 1);
+    ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
+    ASSERT_EQ(stitch(frames[0]), kob_success);
+    for (int i = 1; i <= previews; ++i) {
+      ASSERT_EQ(detect(frames[i]), 0);
+      EXPECT_EQ(offset, (kob_point{step.x * i, 0})) << i;
+    }
+  }
+}
+
+// Stripes of random grays that lean at 45 degrees, seen through a camera of its own noise: only the
+// motion across them shows. Detection reads none where the sweep's direction is not known, and
+// takes all of it along the sweep where it is.
+TEST_F(PanoramaInterface, StripesAslantTellOnlyTheMotionAcrossThem) {
+  constexpr int width = 320, height = 240, previews = 8;
+  const kob_point step = {4, 0};
+  const kob_point travel = travel_of(step, previews + 1);
+  picture stripes(width + travel.x, height + travel.y, kob_image_format_gray);
+  std::minstd_rand random(1);
+  std::vector<uint8_t> grays(stripes->width + stripes->height);
+  for (uint8_t& gray : grays) gray = static_cast<uint8_t>(40 + random() % 180);
+  for (int y = 0; y < stripes->height; ++y) {
+    for (int x = 0; x < stripes->width; ++x) *stripes.pixel(x, y) = grays[(x + y) / 5];
+  }
+  std::vector<picture> frames =
+      slide_over(stripes.converted(kob_image_format_rgba32), width, height, step, previews + 1);
+  for (picture& frame : frames) {
+    const plane<uint8_t> luma = luma_plane(*frame);
+    for (int y = 0; y < luma.height; ++y) {
+      for (uint8_t& value : std::span(luma.row(y), luma.width)) {
+        value = saturate_to_byte(value + static_cast<int>(random() % 9) - 4);
+      }
+    }
+  }
+  for (const kob_panorama_direction given : {PANO_DIR_UNKNOWN, PANO_DIR_RIGHT}) {
+    begin_capture(panorama, given, 50);
+    ASSERT_EQ(stitch(frames[0]), kob_success);
+    for (int i = 1; i <= previews; ++i) {
+      ASSERT_EQ(detect(frames[i]), 0);
+      const kob_point seen = given == PANO_DIR_UNKNOWN ? kob_point{} : kob_point{step.x * i, 0};
+      EXPECT_EQ(offset, seen) << given << " " << i;
     }
   }
 }
