@@ -157,6 +157,7 @@ TEST(PanoImage, ScalingEqualsThePlainLoop) {
       // previews, and sizes that do not divide evenly
       {{1280, 720}, {320, 180}, 0},
       {{1920, 1080}, {320, 180}, 0},
+      {{1600, 1200}, {320, 240}, 0},
       {{640, 480}, {320, 240}, 0},
       {{1001, 701}, {320, 224}, 7},
       {{333, 177}, {101, 53}, 0},
@@ -165,6 +166,7 @@ TEST(PanoImage, ScalingEqualsThePlainLoop) {
       {{100, 60}, {99, 59}, 3},
       {{100, 60}, {100, 59}, 0},
       {{17, 9}, {16, 8}, 0},
+      {{15, 9}, {12, 5}, 0},  // rows a byte shorter than a vector's window
       {{37, 23}, {320, 180}, 0},
       // a pyramid level, wider than a strip
       {{2600, 300}, {1300, 150}, 64},

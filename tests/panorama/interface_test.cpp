@@ -1,3 +1,4 @@
+#include <functional>
 #include <random>
 #include <span>
 
@@ -137,20 +138,96 @@ TEST_F(PanoramaInterface, DetectionReadsSlidesOfPhotosOnBothAxes) {
   }
 }
 
-// Over ribs a few pixels wide, the sums of differences have one narrow valley, at the motion, over
-// a rough floor.
+// Vertical stripes of the grays that `gray_at` gives each column, as an rgba32 map, crossed a
+// little below the middle by a dark band that shows motion along them.
+picture striped_wall(int width, int height, const std::function<int(int x)>& gray_at) {
+  const int band_top = height * 17 / 32, band_bottom = band_top + 3;
+  picture wall(width, height, kob_image_format_rgba32);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* pixel = wall.pixel(0, y);
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      std::fill_n(pixel, 3, band_top <= y && y < band_bottom ? 40 : gray_at(x));
+      pixel[3] = 255;
+    }
+  }
+  return wall;
+}
+
+// Ribs `rib` pixels wide, each lighter or darker than gray 128 by 6 to 12 levels.
+picture faint_ribs(int width, int height, int rib) {
+  std::minstd_rand random(1);
+  std::vector<int> grays(width / rib + 1);
+  for (int& gray : grays) {
+    const int contrast = 6 + static_cast<int>(random() % 7);
+    gray = random() % 2 ? 128 + contrast : 128 - contrast;
+  }
+  return striped_wall(width, height, [&](int x) { return grays[x / rib]; });
+}
+
+// Dark and light slats, `period` pixels from one to the next.
+picture even_slats(int width, int height, int period) {
+  return striped_wall(width, height, [&](int x) { return x % period < period / 2 ? 70 : 180; });
+}
+
+// Up to `levels` either way, anew in each frame, as a camera's sensor adds it.
+void add_sensor_noise(std::vector<picture>& frames, int levels) {
+  std::minstd_rand random(1);
+  for (const picture& frame : frames) {
+    const plane<uint8_t> luma = luma_plane(*frame);
+    for (int y = 0; y < luma.height; ++y) {
+      for (uint8_t& value : std::span(luma.row(y), luma.width)) {
+        value = saturate_to_byte(value + static_cast<int>(random() % (2 * levels + 1)) - levels);
+      }
+    }
+  }
+}
+
+// Over ribs and slats a few pixels wide, the sums of differences have narrow valleys over a rough
+// floor: one at the motion, and over even slats more, a period apart.
 TEST_F(PanoramaInterface, DetectionFollowsFineRibs) {
-  constexpr int width = 320, height = 240, previews = 8;
-  for (const kob_point step : {kob_point{6, 0}, {-6, 0}, {0, 6}}) {
-    SCOPED_TRACE(testing::Message() << "step " << step.x << ", " << step.y);
+  constexpr int previews = 8;
+  const auto ribs = [](int width, int height, int rib) { return ribbed_wall(width, height, rib); };
+  const struct {
+    int width;
+    int height;  // of the frames
+    picture (*wall)(int width, int height, int rib);
+    int rib;  // or period
+    kob_point step;
+    int noise = 0;  // levels either way, in each frame
+  } sweeps[] = {
+      {320, 240, ribs, 3, {6, 0}},
+      {320, 240, ribs, 3, {-6, 0}},
+      {320, 240, ribs, 3, {0, 6}},
+      // Half a preview pixel beyond a whole one, where the sums on either side of the least place
+      // the motion between them.
+      {640, 480, ribs, 3, {9, 0}},
+      {640, 480, ribs, 4, {-11, 0}},
+      {640, 480, ribs, 3, {13, 0}},
+      {640, 480, ribs, 4, {-15, 0}},
+      // Faint ribs under heavy noise: a shallow valley, yet clearly below the floor where the walk
+      // stops.
+      {320, 240, faint_ribs, 2, {6, 0}, 28},
+      {320, 240, faint_ribs, 3, {-8, 0}, 28},
+      // Valleys of about one depth, which the noise makes a little deeper or shallower; the one
+      // that the walk lands near is the motion.
+      {320, 240, even_slats, 5, {2, 0}, 4},
+      {320, 240, even_slats, 6, {-2, 0}, 4},
+  };
+  for (const auto& [width, height, wall, rib, step, noise] : sweeps) {
+    SCOPED_TRACE(testing::Message() << width << " wide, rib " << rib << ", step " << step.x << ", "
+                                    << step.y << ", noise " << noise);
     const kob_point travel = travel_of(step, previews + 1);
-    const picture wall = ribbed_wall(width + travel.x, height + travel.y, 3);
-    const std::vector<picture> frames = slide_over(wall, width, height, step, previews + 1);
+    std::vector<picture> frames = slide_over(wall(width + travel.x, height + travel.y, rib), width,
+                                             height, step, previews + 1);
+    if (noise > 0) add_sensor_noise(frames, noise);
+    // Within a pixel of the motion where that lies between the previews' pixels.
+    const int tolerance = width > 320 ? 1 : 0;
     ASSERT_EQ(kob_panorama_reset(panorama), kob_success);
     ASSERT_EQ(stitch(frames[0]), kob_success);
     for (int i = 1; i <= previews; ++i) {
       ASSERT_GE(detect(frames[i]), 0);
-      EXPECT_EQ(offset, (kob_point{step.x * i, step.y * i})) << i;
+      EXPECT_NEAR(offset.x, step.x * i, tolerance) << i;
+      EXPECT_NEAR(offset.y, step.y * i, tolerance) << i;
     }
   }
 }

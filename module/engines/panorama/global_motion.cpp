@@ -159,8 +159,11 @@ int least_over_reach(int walked, line_of_shifts& line) {
   return least;
 }
 
-// Whether the sums of a line have a valley at `k`: one beside it rises clearly above it.
-bool is_valley(line_of_shifts& line, int k) {
+// Whether the sums of a line tell the place `k` on it: its sum lies clearly below that of the
+// line's base, or one beside it rises clearly above it. Where nothing tells the shifts apart, as
+// across ribs that nothing crosses, neither holds.
+bool tells_place(line_of_shifts& line, int k) {
+  if (k != 0 && clearly_below(line(k), line(0))) return true;
   return std::ranges::any_of(std::array{k - 1, k + 1}, [&](int beside) {
     return std::abs(beside) <= max_shift && clearly_below(line(k), line(beside));
   });
@@ -169,7 +172,7 @@ bool is_valley(line_of_shifts& line, int k) {
 // The place of the least sum along a line, or its base where the sums tell no place.
 int read_line(line_of_shifts line) {
   const int least = least_over_reach(nearest_whole(descend(line), line), line);
-  return is_valley(line, least) ? least : 0;
+  return tells_place(line, least) ? least : 0;
 }
 
 // A search along one axis from rest, then along the other from the place found on the first. Where
@@ -235,13 +238,13 @@ kob_point fewest_axes(shift_sums& sums, kob_point both) {
   return clearly_below(sums(both), sums(one)) ? both : one;
 }
 
-// Each axis whose sums have a valley at the motion is placed between whole pixels there; at the
-// end of the reach it stays whole. An axis without one reads as it is.
+// Each axis whose sums tell the motion is placed between whole pixels there; at the end of the
+// reach it stays whole. An axis that tells nothing reads as it is.
 float fraction(shift_sums& sums, kob_point whole, kob_point step) {
-  line_of_shifts line(sums, whole, step);
   const int along = step.x != 0 ? whole.x : whole.y;
-  if (std::abs(along) == max_shift || !is_valley(line, 0)) return 0;
-  return between_whole(line(-1), line(0), line(1));
+  line_of_shifts line(sums, moved(whole, step, -along), step);
+  if (std::abs(along) == max_shift || !tells_place(line, along)) return 0;
+  return between_whole(line(along - 1), line(along), line(along + 1));
 }
 
 }  // namespace
