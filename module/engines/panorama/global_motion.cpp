@@ -218,10 +218,14 @@ int64_t floor_near(shift_sums& sums, kob_point whole) {
   return lowest;
 }
 
-// Of the two ways, the one that matches better. Where both reach the floor of one valley at
-// places apart, as along stripes that run aslant, the previews do not tell the motion.
+// Of the two ways, the one that matches better. Where the place halfway between them matches about
+// as well as either, the valley of the sums runs from one to the other, as along stripes that run
+// aslant; there, and where both reach the floor of one valley at places apart, the previews do not
+// tell the motion.
 std::optional<kob_point> better_way(shift_sums& sums, kob_point a, kob_point b) {
   if (are_neighbours(a, b)) return sums(b) < sums(a) ? b : a;
+  const kob_point halfway = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  if (!clearly_below(std::min(sums(a), sums(b)), sums(halfway))) return std::nullopt;
   const int64_t floor_a = floor_near(sums, a);
   const int64_t floor_b = floor_near(sums, b);
   if (floor_a < floor_b - floor_b / clear_share) return a;
