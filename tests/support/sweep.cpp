@@ -534,7 +534,9 @@ tile_count match_tiles(const kob_image& panorama, const scene& world, const came
 bool panorama_check::is_right() const {
   constexpr double max_length_error = 0.15;
   constexpr double min_matching_share = 0.8;
-  return std::abs(length_ratio - 1) <= max_length_error && tiles.share() >= min_matching_share;
+  // A plain panorama has no tile to tell.
+  return std::abs(length_ratio - 1) <= max_length_error &&
+         (tiles.textured == 0 || tiles.share() >= min_matching_share);
 }
 
 panorama_check check_panorama(const kob_image& panorama, const scene& world, const camera& lens,

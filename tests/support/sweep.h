@@ -169,7 +169,7 @@ tile_count match_tiles(const kob_image& panorama, const scene& world, const came
                        const std::vector<shot>& shots);
 
 // A panorama is right when its length is within 15 % of the true length and at least 80 % of its
-// textured tiles match.
+// textured tiles match, where it has any.
 struct panorama_check {
   double length_ratio;
   tile_count tiles;

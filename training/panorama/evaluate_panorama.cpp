@@ -197,7 +197,9 @@ std::vector<speed_sweep> wall_sweeps(std::span<const double> sweep_paces,
 }
 
 // A sweep in which no frame is due is told apart from the pictures that are wrong.
-enum class verdict { right, wrong, failed, never_due };
+// A capture that refused every frame after the first answers with that frame as it was given: a
+// capture that stalled, whose picture is not judged.
+enum class verdict { right, wrong, failed, never_due, first_frame_only };
 
 // A capture of a sweep and how its panorama compares with the truth.
 struct capture_outcome {
@@ -210,6 +212,7 @@ struct capture_outcome {
   verdict judged() const {
     if (record.due == 0) return verdict::never_due;
     if (run != kob_success) return verdict::failed;
+    if (record.shots.size() == 1 && record.refused > 0) return verdict::first_frame_only;
     return check.is_right() ? verdict::right : verdict::wrong;
   }
 };
@@ -233,6 +236,7 @@ const char* verdict_name(const capture_outcome& outcome) {
     case verdict::wrong: return "WRONG";
     case verdict::failed: return "failed";
     case verdict::never_due: return "never-due";
+    case verdict::first_frame_only: return "first-frame-only";
   }
   return "";
 }

@@ -177,14 +177,9 @@ int read_line(line_of_shifts line) {
 
 // A search along one axis from rest, then along the other from the place found on the first. Where
 // the motion lies along the first axis, the second is searched over previews that are in place.
-struct way {
-  kob_point first;  // the place on the first axis alone
-  kob_point found;
-};
-
-way search_way(shift_sums& sums, kob_point first_step, kob_point second_step) {
+kob_point search_way(shift_sums& sums, kob_point first_step, kob_point second_step) {
   const kob_point first = moved({}, first_step, read_line({sums, {}, first_step}));
-  return {first, moved(first, second_step, read_line({sums, first, second_step}))};
+  return moved(first, second_step, read_line({sums, first, second_step}));
 }
 
 bool are_neighbours(kob_point a, kob_point b) {
@@ -257,20 +252,16 @@ std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> 
                                                            plane<const uint8_t> cur,
                                                            sweep_axis axis) {
   shift_sums sums(prev, cur);
-  const way x_first = search_way(sums, along_x, along_y);
-  const way y_first = search_way(sums, along_y, along_x);
-  if (const std::optional<kob_point> whole = better_way(sums, x_first.found, y_first.found)) {
-    const kob_point motion = fewest_axes(sums, *whole);
-    return fine_motion{static_cast<float>(motion.x) + fraction(sums, motion, along_x),
-                       static_cast<float>(motion.y) + fraction(sums, motion, along_y)};
-  }
-  // Only the motion across the stripes shows. A sweep's own axis is taken to hold all of it.
-  if (axis == sweep_axis::unknown) return std::nullopt;
-  const bool on_x = axis == sweep_axis::x;
-  const kob_point along = on_x ? x_first.first : y_first.first;
-  const float reading = static_cast<float>(on_x ? along.x : along.y) +
-                        fraction(sums, along, on_x ? along_x : along_y);
-  return on_x ? fine_motion{reading, 0} : fine_motion{0, reading};
+  // A sweep moves the camera along its axis, and across it by no more than a hand strays.
+  const std::optional<kob_point> whole = axis == sweep_axis::x ? search_way(sums, along_x, along_y)
+                                         : axis == sweep_axis::y
+                                             ? search_way(sums, along_y, along_x)
+                                             : better_way(sums, search_way(sums, along_x, along_y),
+                                                          search_way(sums, along_y, along_x));
+  if (!whole) return std::nullopt;
+  const kob_point motion = fewest_axes(sums, *whole);
+  return fine_motion{static_cast<float>(motion.x) + fraction(sums, motion, along_x),
+                     static_cast<float>(motion.y) + fraction(sums, motion, along_y)};
 }
 
 }  // namespace kob::panorama
