@@ -228,13 +228,19 @@ std::optional<kob_point> better_way(shift_sums& sums, kob_point a, kob_point b) 
   return std::nullopt;
 }
 
-// Motion on both axes only where it matches clearly better than on either one alone.
+// Motion on both axes only where it matches clearly better than on either one alone, each placed
+// between whole pixels. Over ribs that lean a little, as a camera's roll leaves upright ones, the
+// sums at one whole shift of the first axis fall along the other, toward where the ribs meet
+// again: that motion is no match.
 kob_point fewest_axes(shift_sums& sums, kob_point both) {
   if (both.x == 0 || both.y == 0) return both;
   const kob_point on_x = {both.x, 0};
   const kob_point on_y = {0, both.y};
-  const kob_point one = sums(on_y) < sums(on_x) ? on_y : on_x;
-  return clearly_below(sums(both), sums(one)) ? both : one;
+  const int64_t floor_x = floor_near(sums, on_x);
+  const int64_t floor_y = floor_near(sums, on_y);
+  const int64_t one = std::min(floor_x, floor_y);
+  if (floor_near(sums, both) < one - one / clear_share) return both;
+  return floor_y < floor_x ? on_y : on_x;
 }
 
 // Each axis whose sums tell the motion is placed between whole pixels there; at the end of the
