@@ -14,9 +14,10 @@ namespace {
 
 constexpr int max_shift = 21;
 
-// Of two sums, one is clearly the smaller where it lies below the other by more than 1/32 of it. On
-// a plain wall the sums of the reach differ by about 1 %, from noise alone.
-constexpr int clear_share = 32;
+// Of two sums, one is clearly the smaller where it lies below the other by more than 1/48 of it. On
+// a plain wall the sums of the reach differ by about 1 %, from noise alone; faint ribs under heavy
+// noise, 2 px of 128 ± 4 with noise of 10 levels, leave a valley about 3 % deep.
+constexpr int clear_share = 48;
 
 int clear_limit(int sum) { return sum - sum / clear_share; }
 bool clearly_below(int sum, int other) { return sum < clear_limit(other); }
