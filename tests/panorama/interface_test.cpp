@@ -164,6 +164,14 @@ picture faint_ribs(int width, int height, int rib) {
   return striped_wall(width, height, [&](int x) { return grays[x / rib]; });
 }
 
+// Ribs `rib` pixels wide, each of a gray from 124 to 132.
+picture faintest_ribs(int width, int height, int rib) {
+  std::minstd_rand random(1);
+  std::vector<int> grays(width / rib + 1);
+  for (int& gray : grays) gray = 124 + static_cast<int>(random() % 9);
+  return striped_wall(width, height, [&](int x) { return grays[x / rib]; });
+}
+
 // Dark and light slats, `period` pixels from one to the next.
 picture even_slats(int width, int height, int period) {
   return striped_wall(width, height, [&](int x) { return x % period < period / 2 ? 70 : 180; });
@@ -208,6 +216,7 @@ TEST_F(PanoramaInterface, DetectionFollowsFineRibs) {
       // stops.
       {320, 240, faint_ribs, 2, {6, 0}, 28},
       {320, 240, faint_ribs, 3, {-8, 0}, 28},
+      {320, 240, faintest_ribs, 2, {8, 0}, 17},
       // Valleys of about one depth, which the noise makes a little deeper or shallower; the one
       // that the walk lands near is the motion.
       {320, 240, even_slats, 5, {2, 0}, 4},

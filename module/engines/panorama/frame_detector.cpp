@@ -45,7 +45,7 @@ pano_status frame_detector::observe(const kob_image& preview, kob_panorama_direc
   KOB_PASS(reduce_(preview_cur_.view(), preview));
   if (preview.width == reference_.width) {
     const std::optional<fine_motion> shift = panorama_estimate_global_motion(
-        preview_prev_.view(), preview_cur_.view(), axis_of(direction));
+        preview_prev_.view(), preview_cur_.view(), axis_of(direction), 1 / preview_to_frame_);
     if (shift) {
       motion_.x -= shift->x * preview_to_frame_;
       motion_.y -= shift->y * preview_to_frame_;

@@ -14,14 +14,6 @@ namespace {
 
 constexpr int max_shift = 21;
 
-// Of two sums, one is clearly the smaller where it lies below the other by more than 1/48 of it. On
-// a plain wall the sums of the reach differ by about 1 %, from noise alone; faint ribs under heavy
-// noise, 2 px of 128 ± 4 with noise of 10 levels, leave a valley about 3 % deep.
-constexpr int clear_share = 48;
-
-int clear_limit(int sum) { return sum - sum / clear_share; }
-bool clearly_below(int sum, int other) { return sum < clear_limit(other); }
-
 struct interval {
   int begin;
   int end;
@@ -69,9 +61,15 @@ int panorama_sad_at_shift(plane<const uint8_t> prev, plane<const uint8_t> cur, k
 // The sums at the shifts of the reach, each worked out once.
 class shift_sums {
  public:
-  shift_sums(plane<const uint8_t> prev, plane<const uint8_t> cur) : prev_(prev), cur_(cur) {
+  shift_sums(plane<const uint8_t> prev, plane<const uint8_t> cur, float enlargement)
+      : prev_(prev), cur_(cur), clear_share_(clear_share_of(enlargement)) {
     sums_.fill(unknown);
   }
+
+  // Of two sums, one is clearly the smaller where it lies below the other by more than a share of
+  // it that noise does not reach.
+  int64_t clear_limit(int64_t sum) const { return sum - sum / clear_share_; }
+  bool clearly_below(int64_t sum, int64_t other) const { return sum < clear_limit(other); }
 
   int operator()(kob_point shift) { return below(shift, INT32_MAX); }
 
@@ -88,8 +86,18 @@ class shift_sums {
   static constexpr int unknown = -1;
   static constexpr int side = 2 * max_shift + 1;
 
+  // On a plain wall the sums of the reach differ by about 1 %, from noise alone, and faint ribs
+  // under heavy noise, 2 px of 128 ± 4 with noise of 10 levels, leave a valley about 3 % deep.
+  // Previews enlarged from smaller frames repeat their noise over several pixels, and their sums
+  // differ more.
+  static int clear_share_of(float enlargement) {
+    constexpr int plain_share = 64;
+    return std::max(1, static_cast<int>(plain_share / std::max(enlargement, 1.0f)));
+  }
+
   plane<const uint8_t> prev_;
   plane<const uint8_t> cur_;
+  int clear_share_;
   std::array<int, side * side> sums_;
 };
 
@@ -109,6 +117,7 @@ class line_of_shifts {
   int operator()(int k) { return sums_(at(k)); }
   int below(int k, int limit) { return sums_.below(at(k), limit); }
   kob_point at(int k) const { return moved(base_, step_, k); }
+  const shift_sums& sums() const { return sums_; }
 
  private:
   shift_sums& sums_;
@@ -150,7 +159,7 @@ int least_over_reach(int walked, line_of_shifts& line) {
   int least = walked;
   // Clearly below the walk's sum, and then below the least so far. A sum that reaches it is cut
   // short. Of equal sums the one nearest to rest is taken.
-  int limit = clear_limit(line(walked));
+  int limit = static_cast<int>(line.sums().clear_limit(line(walked)));
   for (int shift = 0; shift <= max_shift; ++shift) {
     for (const int each : {shift, -shift}) {
       const int sum = line.below(each, limit);
@@ -164,9 +173,10 @@ int least_over_reach(int walked, line_of_shifts& line) {
 // line's base, or one beside it rises clearly above it. Where nothing tells the shifts apart, as
 // across ribs that nothing crosses, neither holds.
 bool tells_place(line_of_shifts& line, int k) {
-  if (k != 0 && clearly_below(line(k), line(0))) return true;
+  const shift_sums& sums = line.sums();
+  if (k != 0 && sums.clearly_below(line(k), line(0))) return true;
   return std::ranges::any_of(std::array{k - 1, k + 1}, [&](int beside) {
-    return std::abs(beside) <= max_shift && clearly_below(line(k), line(beside));
+    return std::abs(beside) <= max_shift && sums.clearly_below(line(k), line(beside));
   });
 }
 
@@ -221,11 +231,11 @@ int64_t floor_near(shift_sums& sums, kob_point whole) {
 std::optional<kob_point> better_way(shift_sums& sums, kob_point a, kob_point b) {
   if (are_neighbours(a, b)) return sums(b) < sums(a) ? b : a;
   const kob_point halfway = {(a.x + b.x) / 2, (a.y + b.y) / 2};
-  if (!clearly_below(std::min(sums(a), sums(b)), sums(halfway))) return std::nullopt;
+  if (!sums.clearly_below(std::min(sums(a), sums(b)), sums(halfway))) return std::nullopt;
   const int64_t floor_a = floor_near(sums, a);
   const int64_t floor_b = floor_near(sums, b);
-  if (floor_a < floor_b - floor_b / clear_share) return a;
-  if (floor_b < floor_a - floor_a / clear_share) return b;
+  if (sums.clearly_below(floor_a, floor_b)) return a;
+  if (sums.clearly_below(floor_b, floor_a)) return b;
   return std::nullopt;
 }
 
@@ -240,7 +250,7 @@ kob_point fewest_axes(shift_sums& sums, kob_point both) {
   const int64_t floor_x = floor_near(sums, on_x);
   const int64_t floor_y = floor_near(sums, on_y);
   const int64_t one = std::min(floor_x, floor_y);
-  if (floor_near(sums, both) < one - one / clear_share) return both;
+  if (sums.clearly_below(floor_near(sums, both), one)) return both;
   return floor_y < floor_x ? on_y : on_x;
 }
 
@@ -257,8 +267,8 @@ float fraction(shift_sums& sums, kob_point whole, kob_point step) {
 
 std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> prev,
                                                            plane<const uint8_t> cur,
-                                                           sweep_axis axis) {
-  shift_sums sums(prev, cur);
+                                                           sweep_axis axis, float enlargement) {
+  shift_sums sums(prev, cur, enlargement);
   // A sweep moves the camera along its axis, and across it by no more than a hand strays.
   const std::optional<kob_point> whole = axis == sweep_axis::x ? search_way(sums, along_x, along_y)
                                          : axis == sweep_axis::y

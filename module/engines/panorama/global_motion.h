@@ -21,9 +21,11 @@ enum class sweep_axis { unknown, x, y };
 // rest and the other where the first matches: a sweep along a known axis searches that axis first,
 // and otherwise both ways round are searched and the way that matches better holds. Where the two
 // match alike at places apart, as over stripes that run aslant with nothing else in view, the
-// previews cannot tell the motion, and the answer is nothing.
+// previews cannot tell the motion, and the answer is nothing. `enlargement` is how many preview
+// pixels stand for each pixel of the frames.
 std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> prev,
                                                            plane<const uint8_t> cur,
-                                                           sweep_axis axis = sweep_axis::unknown);
+                                                           sweep_axis axis = sweep_axis::unknown,
+                                                           float enlargement = 1);
 
 }  // namespace kob::panorama
