@@ -108,7 +108,7 @@ constexpr kob_point moved(kob_point from, kob_point step, int count) {
   return {from.x + count * step.x, from.y + count * step.y};
 }
 
-// The shifts `base` + k × `step` for k over the reach.
+// The shifts `base` + k × `step` for k over the reach. `base` lies on the other axis.
 class line_of_shifts {
  public:
   line_of_shifts(shift_sums& sums, kob_point base, kob_point step)
@@ -186,11 +186,35 @@ int read_line(line_of_shifts line) {
   return tells_place(line, least) ? least : 0;
 }
 
-// A search along one axis from rest, then along the other from the place found on the first. Where
-// the motion lies along the first axis, the second is searched over previews that are in place.
+// The same across the motion that the first axis found, which a hand moves by less than the reach.
+// Over ribs that lean a little, as a camera's roll leaves upright ones, the sums there fall toward
+// an end of the reach, where the ribs meet again at another whole shift of the first axis.
+int read_across(line_of_shifts line) {
+  const int least = read_line(line);
+  return std::abs(least) == max_shift ? 0 : least;
+}
+
+// The place along the first axis. Over fine grain the valley shows only where the previews also lie
+// within half a pixel across, so the lines a pixel to either side may hold it, clearly lower.
+kob_point first_place(shift_sums& sums, kob_point step) {
+  const kob_point across = {step.y, step.x};
+  kob_point best{};
+  int64_t best_sum = INT64_MAX;
+  for (const int side : {0, -1, 1}) {
+    line_of_shifts line(sums, moved({}, across, side), step);
+    const int least = least_over_reach(nearest_whole(descend(line), line), line);
+    const bool lower = side == 0 || sums.clearly_below(line(least), best_sum);
+    if (tells_place(line, least) && lower) best = line.at(least), best_sum = line(least);
+  }
+  return best;
+}
+
+// A search along one axis, then along the other from the place found on the first. Where the
+// motion lies along the first axis, the second is searched over previews that are in place.
 kob_point search_way(shift_sums& sums, kob_point first_step, kob_point second_step) {
-  const kob_point first = moved({}, first_step, read_line({sums, {}, first_step}));
-  return moved(first, second_step, read_line({sums, first, second_step}));
+  const kob_point first = first_place(sums, first_step);
+  const kob_point base = {first.x * first_step.x, first.y * first_step.y};
+  return moved(base, second_step, read_across({sums, base, second_step}));
 }
 
 bool are_neighbours(kob_point a, kob_point b) {
