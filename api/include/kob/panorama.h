@@ -123,6 +123,11 @@ KOB_API kob_err kob_panorama_get_parameters(kob_panorama* handle,
  * takes yv12, yuy2 and gray. When the capture holds all the frames that it can, this call ends it
  * and answers 0: go on to kob_panorama_run().
  *
+ * Where a preview cannot tell the motion it adds none: along an axis that shows nothing, as across
+ * ribs that nothing crosses or over a plain wall, and altogether over stripes that run aslant with
+ * nothing else in view, along which a motion cannot be seen, until the direction is known. From
+ * then on the motion is sought along the sweep first, and across it only where it matches better.
+ *
  * @param offset Receives the motion since the last frame that was due, in whole pixels of the
  *        preview; once a later frame was refused, since the last frame stitched.
  * @param direction Receives the direction, which is unknown until the camera has moved enough.
