@@ -1,5 +1,6 @@
 #include "module/engines/panorama/cpu/alignment.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "module/engines/panorama/cpu/alignment_kernels.h"
@@ -20,6 +21,10 @@ constexpr int score_sum_bits = 11;
 // that plainly match nowhere.
 constexpr int32_t min_match_score = 1 << 23;  // 1/32, a correlation of 0.18
 
+// Rendered plain walls, with shading, their own noise and a sensor's, kept a deviation of about 1
+// at the coarsest level, and frames of photos or of noise that lie elsewhere 10 or more.
+constexpr int plain_deviation = 4;  // luma levels
+
 struct match {
   kob_point offset{};
   int32_t score = -(1 << 28);
@@ -30,20 +35,63 @@ int rounded_mean(plane<const uint8_t> pixels) {
   return static_cast<int>((sum_pixels(pixels) + count / 2) / count);
 }
 
-// Only a higher score replaces `best`, so the first of equals wins. Returns the lowest score.
-int32_t search(const alignment_plan& plan, const panorama_pyramid& first,
-               const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
+// The parts of two levels that a score compares when `second` lies at `offset` in `first`, or
+// nothing when they share none.
+std::optional<panorama_overlap> compared_parts(plane<const uint8_t> first,
+                                               plane<const uint8_t> second, kob_point offset,
+                                               int margin) {
+  const kob_rect compared = {margin, 0, first.width - offset.x - margin,
+                             first.height - std::abs(offset.y)};
+  if (rect_is_empty(compared)) return std::nullopt;
+  const panorama_overlap overlap = overlap_of(first, second, offset);
+  return panorama_overlap{overlap.left.cropped(compared), overlap.right.cropped(compared)};
+}
+
+product_sums centred_sums(const panorama_overlap& parts, int shift) {
+  return sum_products(parts.left, rounded_mean(parts.left), parts.right, rounded_mean(parts.right),
+                      shift);
+}
+
+// Only a higher score replaces `best`, so the first of equals wins.
+void search(const alignment_plan& plan, const panorama_pyramid& first,
+            const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
-  int32_t lowest = INT32_MAX;
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
       const int32_t score = panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
                                                       {x, y}, plan.margin >> depth, shift);
       if (score > best.score) best = {{x, y}, score};
-      lowest = std::min(lowest, score);
     }
   }
-  return lowest;
+}
+
+// Detection's offset on the cylinder, short of a whole frame so that the frames still overlap. The
+// projection widens the middle of a frame R / f times, and a turn moves the content of a frame, on
+// average over its width w, 1 + w² / 12f² times as far as at its middle; that average is what
+// detection measures. Across the sweep the same share holds near enough.
+kob_point on_cylinder(kob_point offset, int width) {
+  const int64_t radius = cylinder_radius(width);
+  const int64_t focal = focal_length(width);
+  const int64_t numerator = 12 * radius * focal;
+  const int64_t denominator = 12 * focal * focal + int64_t{width} * width;
+  const auto scaled = [&](int32_t along) {
+    return (along * numerator + (along < 0 ? -denominator : denominator) / 2) / denominator;
+  };
+  return saturated_point(std::clamp<int64_t>(scaled(offset.x), 0, width - 1), scaled(offset.y));
+}
+
+// Whether either frame is too plain, where they overlap with `second` at `place` of the coarsest
+// level, for the scores there to show anything.
+bool overlap_is_plain(const alignment_plan& plan, const panorama_pyramid& first,
+                      const panorama_pyramid& second, kob_point place) {
+  const int depth = plan.depth;
+  const std::optional<panorama_overlap> parts =
+      compared_parts(first.at_depth(depth), second.at_depth(depth), place, plan.margin >> depth);
+  if (!parts) return false;
+  const product_sums sums = centred_sums(*parts, 0);
+  const int64_t floor =
+      plain_deviation * plain_deviation * int64_t{parts->width()} * parts->height();
+  return std::min(sums.aa, sums.bb) < floor;
 }
 
 }  // namespace
@@ -81,14 +129,9 @@ bool panorama_pyramid::build(plane<const uint8_t> projected, const alignment_pla
 
 int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
                                   kob_point offset, int margin, int shift) {
-  const kob_rect compared = {margin, 0, first.width - offset.x - margin,
-                             first.height - std::abs(offset.y)};
-  if (rect_is_empty(compared)) return 0;
-  const panorama_overlap overlap = overlap_of(first, second, offset);
-  const plane<const uint8_t> a = overlap.left.cropped(compared);
-  const plane<const uint8_t> b = overlap.right.cropped(compared);
-
-  const product_sums sums = sum_products(a, rounded_mean(a), b, rounded_mean(b), shift);
+  const std::optional<panorama_overlap> parts = compared_parts(first, second, offset, margin);
+  if (!parts) return 0;
+  const product_sums sums = centred_sums(*parts, shift);
   const int64_t energy_a = sums.aa >> 10;
   const int64_t energy_b = sums.bb >> 10;
   if (energy_a == 0 || energy_b == 0) return 0;
@@ -111,14 +154,17 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
 
   // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
-  // Scores that are all alike, as those of plain frames, do not tell that `second` lies elsewhere.
-  const bool alike = search(plan, first, second, plan.depth, window, best) == best.score;
+  search(plan, first, second, plan.depth, window, best);
+  const bool plain = overlap_is_plain(plan, first, second, best.offset);
   for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
     best.offset = {2 * best.offset.x, 2 * best.offset.y};
     const auto [x, y] = best.offset;
     search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
   }
-  if (best.score < min_match_score && !alike) return std::nullopt;
+  if (best.score < min_match_score && !plain) return std::nullopt;
+  // Scores over a plain overlap, as of a plain wall, tell neither where `second` lies nor that it
+  // lies elsewhere: detection's offset stands.
+  if (plain) return on_cylinder(expected, plan.size.width);
   return kob_point{best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
 }
 
