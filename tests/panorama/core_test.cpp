@@ -215,20 +215,26 @@ TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
 }
 
-// Plain walls, each frame with noise of its own: without shading, so that nothing matches or all
-// alike, and with faint shading, which matches alike everywhere. Detection's offset stands, put on
-// the cylinder, where the second frame lies.
+// Walls whose overlap tells no place from the others, each frame with noise of its own: plain, so
+// that nothing matches or all alike; plain with faint shading, which matches alike everywhere; ribs
+// with nothing across them, which match anywhere along themselves; ribs of a period of 8 pixels,
+// which also match a period away. Detection's offset stands, put on the cylinder, where the second
+// frame lies.
 TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
   std::minstd_rand random(1);
   const auto noise = [&](int levels) {
     return static_cast<int>(random() % (2 * levels + 1)) - levels;
   };
+  std::vector<int> rib_grays(200);
+  for (int& gray : rib_grays) gray = 130 + noise(90);
   const struct {
     const char* name;
     std::function<int(int x, int y)> gray;
   } walls[] = {
       {"plain", [](int, int) { return 128; }},
       {"shaded", [](int x, int y) { return 128 + x / 192 + y / 192; }},
+      {"ribs", [&](int x, int) { return rib_grays[x / 5]; }},
+      {"periodic ribs", [](int x, int) { return x / 4 % 2 ? 80 : 170; }},
   };
   const struct {
     frame_size size;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/pano_image.h"
@@ -52,17 +53,65 @@ product_sums centred_sums(const panorama_overlap& parts, int shift) {
                       shift);
 }
 
-// Only a higher score replaces `best`, so the first of equals wins.
+// Places either way that the peak of a match spans at the coarsest level.
+constexpr int peak_reach = 3;
+constexpr int peak_places = (2 * peak_reach + 1) * (2 * peak_reach + 1);
+
+// The highest scores of a search, highest first and the first of equals before the others. At
+// most `peak_places` of them lie on the peak around any place, so the highest beyond it is among
+// them.
+class leading_places {
+ public:
+  void offer(const match& place) {
+    if (count_ == size && place.score <= places_[size - 1].score) return;
+    int at = std::min(count_, size - 1);
+    for (; at > 0 && places_[at - 1].score < place.score; --at) places_[at] = places_[at - 1];
+    places_[at] = place;
+    count_ = std::min(count_ + 1, size);
+  }
+
+  // The highest score beyond the peak around `peak`, or the least of all when no place lies there.
+  int32_t beyond(kob_point peak) const {
+    for (const match& place : std::span(places_).first(count_)) {
+      const kob_point from = {place.offset.x - peak.x, place.offset.y - peak.y};
+      if (std::max(std::abs(from.x), std::abs(from.y)) > peak_reach) return place.score;
+    }
+    return INT32_MIN;
+  }
+
+ private:
+  static constexpr int size = peak_places + 1;
+
+  std::array<match, size> places_;
+  int count_ = 0;
+};
+
+// Only a higher score replaces `best`, so the first of equals wins. `leaders`, where given, is
+// offered every place.
 void search(const alignment_plan& plan, const panorama_pyramid& first,
-            const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
+            const panorama_pyramid& second, int depth, const kob_rect& window, match& best,
+            leading_places* leaders = nullptr) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
-      const int32_t score = panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
-                                                      {x, y}, plan.margin >> depth, shift);
-      if (score > best.score) best = {{x, y}, score};
+      const match place = {{x, y},
+                           panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
+                                                     {x, y}, plan.margin >> depth, shift)};
+      if (place.score > best.score) best = place;
+      if (leaders) leaders->offer(place);
     }
   }
+}
+
+// The best place tells where `second` lies only when it outscores every place beyond its own peak
+// by more than noise and the warp between frames can: by an eighth of what it leaves unexplained,
+// and by 1/128 at least. Over plain frames the scores run level everywhere, over ribs with nothing
+// across them along the ribs, and over a pattern that repeats a period away. In rendered sweeps of
+// photos and of ribbed walls, the best led by 2.5 times this or more.
+bool stands_out(int32_t best, int32_t beyond_peak) {
+  constexpr int64_t one = 1 << 28;
+  constexpr int64_t least_lead = one >> 7;
+  return best - int64_t{beyond_peak} > std::max(least_lead, (one - best) / 8);
 }
 
 // Detection's offset on the cylinder, short of a whole frame so that the frames still overlap. The
@@ -154,17 +203,20 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
 
   // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
-  search(plan, first, second, plan.depth, window, best);
+  leading_places leaders;
+  search(plan, first, second, plan.depth, window, best, &leaders);
   const bool plain = overlap_is_plain(plan, first, second, best.offset);
+  const bool told = !plain && stands_out(best.score, leaders.beyond(best.offset));
   for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
     best.offset = {2 * best.offset.x, 2 * best.offset.y};
     const auto [x, y] = best.offset;
     search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
   }
+  // A plain overlap, as of a plain wall, tells neither where `second` lies nor that it lies
+  // elsewhere.
   if (best.score < min_match_score && !plain) return std::nullopt;
-  // Scores over a plain overlap, as of a plain wall, tell neither where `second` lies nor that it
-  // lies elsewhere: detection's offset stands.
-  if (plain) return on_cylinder(expected, plan.size.width);
+  // Where the scores do not tell one place from the others, detection's offset stands.
+  if (!told) return on_cylinder(expected, plan.size.width);
   return kob_point{best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
 }
 
