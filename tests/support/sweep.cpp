@@ -1,6 +1,7 @@
 #include "tests/support/sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -81,40 +82,192 @@ picture halved(const kob_image& image) {
   return half;
 }
 
+// Random draws that come out the same on every target.
+class draws {
+ public:
+  explicit draws(uint32_t seed) : random_(seed) {}
+
+  int below(int count) { return static_cast<int>(random_() % count); }
+  uint8_t gray() { return static_cast<uint8_t>(40 + below(180)); }
+
+  // A sum of twelve uniform draws is near enough to a normal one.
+  double normal() {
+    double sum = -6;
+    for (int k = 0; k < 12; ++k) sum += static_cast<double>(random_()) / std::minstd_rand::modulus;
+    return sum;
+  }
+
+ private:
+  std::minstd_rand random_;
+};
+
+// Columns of ribs from the left, each of a random gray and as wide as `next_width()` says.
+std::vector<uint8_t> rib_columns(int width, draws& random, const auto& next_width) {
+  std::vector<uint8_t> columns(width);
+  for (int x = 0; x < width;) {
+    const int rib = next_width();
+    const uint8_t gray = random.gray();
+    std::fill_n(columns.begin() + x, std::min(rib, width - x), gray);
+    x += rib;
+  }
+  return columns;
+}
+
+// A gray map, as rgba32, of `level(x, y)` with noise of `noise(x)` levels, one standard deviation.
+picture painted(int width, int height, draws& random, const auto& level, const auto& noise) {
+  picture wall(width, height, kob_image_format_rgba32);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* pixel = wall.pixel(0, y);
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      const double deviation = noise(x);
+      const double clean = level(x, y);
+      const double noisy = deviation == 0 ? clean : clean + deviation * random.normal();
+      std::fill_n(pixel, 3, saturate_to_byte(static_cast<int>(std::lround(noisy))));
+      pixel[3] = 255;
+    }
+  }
+  return wall;
+}
+
+constexpr double rib_noise = 3;  // levels, one standard deviation
+
+// Blurs rows and then columns, rows wrapping around as longitude does, with weights in Q8 from
+// a gaussian of `sigma` pixels over two of them either way.
+void blur(std::vector<int>& levels, int width, int height, double sigma) {
+  constexpr int reach = 2;
+  std::array<int, 2 * reach + 1> weights{};
+  int sum = 0;
+  for (int k = 1; k <= reach; ++k) {
+    weights[reach + k] = weights[reach - k] = static_cast<int>(std::lround(
+        256 * std::exp(-k * k / (2 * sigma * sigma)) / (std::sqrt(2 * std::numbers::pi) * sigma)));
+    sum += 2 * weights[reach + k];
+  }
+  weights[reach] = 256 - sum;
+  std::vector<int> across(levels.size());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int total = 0;
+      for (int k = -reach; k <= reach; ++k) {
+        total += weights[reach + k] * levels[y * width + (x + k + width) % width];
+      }
+      across[y * width + x] = total;
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int total = 0;
+      for (int k = -reach; k <= reach; ++k) {
+        total += weights[reach + k] * across[std::clamp(y + k, 0, height - 1) * width + x];
+      }
+      levels[y * width + x] = (total + (1 << 15)) >> 16;
+    }
+  }
+}
+
 }  // namespace
 
 picture ribbed_wall(int width, int height, int rib, uint32_t seed) {
   constexpr int post_spacing = 512;  // columns
   constexpr uint8_t post = 30, band = 40;
-  constexpr double noise = 3;  // levels, one standard deviation
   const int band_top = height * 1100 / 2048, band_bottom = height * 1120 / 2048;
 
-  std::minstd_rand random(seed);
-  std::vector<uint8_t> columns(width);
-  for (int x = 0; x < width; x += rib) {
-    const auto gray = static_cast<uint8_t>(40 + random() % 180);
-    std::fill_n(columns.begin() + x, std::min(rib, width - x), gray);
-  }
+  draws random(seed);
+  std::vector<uint8_t> columns = rib_columns(width, random, [&] { return rib; });
   for (int x = 0; x < width; x += post_spacing) columns[x] = post;
+  return painted(
+      width, height, random,
+      [&](int x, int y) { return band_top <= y && y < band_bottom ? band : columns[x]; },
+      [](int) { return rib_noise; });
+}
 
-  // A sum of twelve uniform draws is near enough to a normal one.
-  const auto normal = [&] {
-    double sum = -6;
-    for (int k = 0; k < 12; ++k) sum += static_cast<double>(random()) / std::minstd_rand::modulus;
-    return sum;
-  };
-  picture wall(width, height, kob_image_format_rgba32);
-  for (int y = 0; y < height; ++y) {
-    const bool in_band = band_top <= y && y < band_bottom;
-    uint8_t* pixel = wall.pixel(0, y);
-    for (int x = 0; x < width; ++x, pixel += 4) {
-      const int clean = in_band ? band : columns[x];
-      const auto gray = saturate_to_byte(static_cast<int>(std::lround(clean + noise * normal())));
-      std::fill_n(pixel, 3, gray);
-      pixel[3] = 255;
+picture plain_beside_ribs(int width, int height, double boundary, uint32_t seed) {
+  constexpr int rib = 5;
+  constexpr double plain = 128, across = 16, down = 8;  // levels
+  constexpr double plain_noise = 2;
+  const int first_rib = width / 2 + static_cast<int>(std::lround(boundary / 360 * width));
+
+  draws random(seed);
+  const std::vector<uint8_t> columns = rib_columns(width, random, [] { return rib; });
+  return painted(
+      width, height, random,
+      [&](int x, int y) {
+        if (x >= first_rib) return static_cast<double>(columns[x]);
+        return plain + across * (x + 0.5 - width / 2.0) / width +
+               down * (y + 0.5 - height / 2.0) / height;
+      },
+      [&](int x) { return x >= first_rib ? rib_noise : plain_noise; });
+}
+
+picture uneven_ribs(int width, int height, uint32_t seed) {
+  constexpr int narrowest = 2, widest = 12;  // pixels
+  draws random(seed);
+  const std::vector<uint8_t> columns =
+      rib_columns(width, random, [&] { return narrowest + random.below(widest - narrowest + 1); });
+  return painted(
+      width, height, random, [&](int x, int) { return columns[x]; }, [](int) { return rib_noise; });
+}
+
+picture grain(int width, int height, uint32_t seed) {
+  constexpr int block = 2;  // pixels
+  constexpr double blur_sigma = 0.7;
+  constexpr int shape_count = 12;
+  constexpr int smallest = 40, largest = 240;  // pixels across
+  constexpr int darkened = 3;                  // tenths
+
+  draws random(seed);
+  std::vector<int> levels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; y += block) {
+    for (int x = 0; x < width; x += block) {
+      const int gray = random.gray();
+      for (int row = y; row < std::min(y + block, height); ++row) {
+        std::fill_n(levels.begin() + row * width + x, std::min(block, width - x), gray);
+      }
     }
   }
-  return wall;
+  blur(levels, width, height, blur_sigma);
+
+  // Their middles lie in the eighth of the map about the horizon.
+  std::vector<bool> dark(levels.size());
+  for (int shape = 0; shape < shape_count; ++shape) {
+    const bool ellipse = random.below(2) == 0;
+    const int64_t across = smallest + random.below(largest - smallest + 1);
+    const int64_t tall = smallest + random.below(largest - smallest + 1);
+    const int middle_x = random.below(width);
+    const int middle_y = height / 2 - height / 16 + random.below(height / 8);
+    for (int y = std::max(0, middle_y - static_cast<int>(tall) / 2);
+         y < std::min(height, middle_y + static_cast<int>(tall) / 2); ++y) {
+      for (int x = std::max(0, middle_x - static_cast<int>(across) / 2);
+           x < std::min(width, middle_x + static_cast<int>(across) / 2); ++x) {
+        const int64_t dx = 2 * (x - middle_x) + 1, dy = 2 * (y - middle_y) + 1;
+        if (ellipse &&
+            dx * dx * tall * tall + dy * dy * across * across > across * across * tall * tall) {
+          continue;
+        }
+        dark[y * width + x] = true;
+      }
+    }
+  }
+  return painted(
+      width, height, random,
+      [&](int x, int y) {
+        const int level = levels[y * width + x];
+        return dark[y * width + x] ? (level * darkened + 5) / 10 : level;
+      },
+      [](int) { return 0.0; });
+}
+
+picture leaning_ribs(int width, int height, uint32_t seed) {
+  constexpr int rib = 5;  // pixels across
+  // The cosine and sine of 30 degrees in Q16: a rib's pixels have the same x cos + y sin.
+  constexpr int64_t cosine = 56756, sine = 32768, one = 1 << 16;
+  const auto rib_of = [&](int x, int y) { return (x * cosine + y * sine) / (rib * one); };
+
+  draws random(seed);
+  std::vector<uint8_t> grays(rib_of(width - 1, height - 1) + 1);
+  for (uint8_t& gray : grays) gray = random.gray();
+  return painted(
+      width, height, random, [&](int x, int y) { return grays[rib_of(x, y)]; },
+      [](int) { return rib_noise; });
 }
 
 double camera::focal_length() const { return length() / 2.0 / std::tan(25 * degree); }

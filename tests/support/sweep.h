@@ -74,6 +74,27 @@ struct true_offset {
 // target.
 picture ribbed_wall(int width, int height, int rib, uint32_t seed = 1);
 
+// Walls of other fine textures, as rgba32 maps by longitude and latitude, each the same for a seed
+// on every target. Noise, where there is any, belongs to the wall; it is given as one standard
+// deviation.
+
+// Left of the column at `boundary` degrees of longitude, counted from the middle of the map, a
+// plain wall: gray 128, with a gradient of 16 levels across the map and 8 down it, and noise of 2
+// levels. Right of it, ribs 5 pixels wide, each of a random gray, with noise of 3.
+picture plain_beside_ribs(int width, int height, double boundary, uint32_t seed = 1);
+
+// Ribs of random widths from 2 to 12 pixels, each of a random gray, with noise of 3 levels. Nothing
+// runs across them.
+picture uneven_ribs(int width, int height, uint32_t seed = 1);
+
+// A random gray for each 2 × 2 block, blurred by 0.7 pixels, and a dozen dark ellipses and boxes,
+// 40 to 240 pixels across, about the horizon: there the grain is darkened to 30 %.
+picture grain(int width, int height, uint32_t seed = 1);
+
+// Ribs 5 pixels across, each of a random gray, leaning 30 degrees from the vertical, with noise of
+// 3 levels.
+picture leaning_ribs(int width, int height, uint32_t seed = 1);
+
 // The GPU panorama ends after this many frames' length.
 inline constexpr double gpu_canvas_frames = 4.5;
 

@@ -89,12 +89,23 @@ constexpr std::array paces = {0.25, 0.5, 1.0};  // degrees per preview
 constexpr std::array sweep_widths = {640, 480, 320, 160};
 constexpr double sweep_degrees = 140;
 
-// Walls of ribs this many pixels of their 4096 × 2048 maps wide, swept over 100 degrees by frames
-// of ordinary sizes. No frame of them may be refused.
+// Walls of 4096 × 2048 maps, swept right and left over 100 degrees by frames of ordinary sizes.
+constexpr int wall_width = 4096, wall_height = 2048;
+constexpr std::array wall_sweep_widths = {640, 480, 320};
+constexpr double wall_sweep_degrees = 100;
+
+// Ribbed walls, of ribs this many pixels wide. No frame of them may be refused.
 constexpr std::array rib_widths = {4, 6, 8, 10};
-constexpr std::array ribbed_sweep_widths = {640, 480, 320};
-constexpr double ribbed_sweep_degrees = 100;
 constexpr int min_unrefused_width = 320;  // at the default overlap
+
+// Walls of other fine textures, up to a brisk pace. Of those that can be followed, few captures may
+// have a refused frame or none that is due; where the ribs lean, a motion along them cannot be
+// seen.
+constexpr std::array wall_names = {"plain_ribs", "uneven_ribs", "grain", "leaning_ribs"};
+constexpr std::array wall_paces = {0.25, 0.5, 1.0, 1.5};  // degrees per preview
+constexpr double boundary_degrees = 35;                   // into the sweep, of plain beside ribs
+constexpr int leaning_wall = 3;
+constexpr double max_stalled_share = 0.05;
 
 struct engine_choice {
   const char* name;
@@ -111,10 +122,24 @@ std::array<int, 3> overlaps_of(const kob_panorama& panorama) {
           panorama.max_overlap_percent};
 }
 
-// Of the photos, then of the ribbed walls.
+// The scenes are the photos, the ribbed walls and the other walls. The first of those has a map
+// for each direction, as its boundary lies ahead of either sweep.
+constexpr int first_wall = photo_count + std::ssize(rib_widths);
+
+struct wall_maps {
+  int right;
+  int left;
+};
+
+wall_maps maps_of_wall(int wall) {
+  if (wall == 0) return {first_wall, first_wall + 1};
+  return {first_wall + wall + 1, first_wall + wall + 1};
+}
+
 std::string scene_name(int scene) {
   if (scene < photo_count) return scene_names[scene];
-  return "ribs_" + std::to_string(rib_widths[scene - photo_count]);
+  if (scene < first_wall) return "ribs_" + std::to_string(rib_widths[scene - photo_count]);
+  return wall_names[std::max(0, scene - first_wall - 1)];
 }
 
 struct speed_sweep {
@@ -156,15 +181,15 @@ std::vector<speed_sweep> speed_sweeps(bool vertical, const sweep_subset& subset)
   return sweeps;
 }
 
-std::vector<speed_sweep> ribbed_sweeps(const sweep_subset& subset) {
+std::vector<speed_sweep> wall_sweeps(std::span<const double> sweep_paces,
+                                     std::span<const wall_maps> walls, const sweep_subset& subset) {
   std::vector<speed_sweep> sweeps;
-  for (const double pace : paces) {
-    for (const int width : ribbed_sweep_widths) {
+  for (const double pace : sweep_paces) {
+    for (const int width : wall_sweep_widths) {
       if (!subset.holds(pace, width)) continue;
-      for (int wall = 0; wall < std::ssize(rib_widths); ++wall) {
-        for (const int direction : {PANO_DIR_RIGHT, PANO_DIR_LEFT}) {
-          sweeps.push_back({photo_count + wall, direction, pace, width, ribbed_sweep_degrees});
-        }
+      for (const wall_maps wall : walls) {
+        sweeps.push_back({wall.right, PANO_DIR_RIGHT, pace, width, wall_sweep_degrees});
+        sweeps.push_back({wall.left, PANO_DIR_LEFT, pace, width, wall_sweep_degrees});
       }
     }
   }
@@ -243,9 +268,9 @@ scene averaged_down(const kob_image& photo, int width) {
 }
 
 struct evaluation {
-  std::vector<picture> photos;                        // then the ribbed walls
-  std::vector<scene> scenes;                          // of the photos
-  std::map<int, std::vector<scene>> scenes_by_width;  // of their maps
+  std::vector<picture> photos;                    // then the walls
+  std::vector<scene> scenes;                      // of the photos
+  std::map<std::pair<int, int>, scene> averaged;  // by scene and by the width of its map
   std::vector<sweep_case> cases;
   int pairs_per_case = 2;
   fs::path pictures;
@@ -256,16 +281,17 @@ struct evaluation {
   // Makes the scenes that these sweeps need, before any thread reads them.
   void prepare_scenes(const std::vector<speed_sweep>& sweeps) {
     for (const speed_sweep& sweep : sweeps) {
-      const int width = map_width(sweep.lens(), photos[sweep.scene]->width);
-      if (scenes_by_width.contains(width)) continue;
-      std::vector<scene>& made = scenes_by_width[width];
-      for (const picture& photo : photos) made.push_back(averaged_down(*photo, width));
+      const auto key = averaged_key(sweep);
+      if (averaged.contains(key)) continue;
+      averaged.emplace(key, averaged_down(*photos[key.first], key.second));
     }
   }
 
-  const scene& scene_of(const speed_sweep& sweep) const {
-    return scenes_by_width.at(map_width(sweep.lens(), photos[sweep.scene]->width))[sweep.scene];
+  std::pair<int, int> averaged_key(const speed_sweep& sweep) const {
+    return {sweep.scene, map_width(sweep.lens(), photos[sweep.scene]->width)};
   }
+
+  const scene& scene_of(const speed_sweep& sweep) const { return averaged.at(averaged_key(sweep)); }
 
   void score_sweeps(const std::string& engine, kob_panorama* panorama) {
     tile_count all;
@@ -411,7 +437,9 @@ struct evaluation {
   // Ribbed walls, whose sums of differences have one narrow valley over a rough floor: no success
   // with a wrong picture, and no sweep with a refused frame or none that is due.
   void score_ribbed_walls(std::span<const engine_choice> chosen, int threads) {
-    const std::vector<speed_sweep> sweeps = ribbed_sweeps(subset);
+    std::vector<wall_maps> walls;
+    for (int wall = photo_count; wall < first_wall; ++wall) walls.push_back({wall, wall});
+    const std::vector<speed_sweep> sweeps = wall_sweeps(paces, walls, subset);
     const auto outcomes = film_speed_sweeps(sweeps, chosen, threads);
     std::fprintf(stderr, "\n");
     for (const engine_choice& engine : chosen) {
@@ -420,7 +448,33 @@ struct evaluation {
       scorecard::note(prefix + "captures", counted.captures);
       card.at_most(prefix + "successes with a wrong picture", counted.wrong, 0);
       card.at_most(prefix + "runs that fail", counted.failed, 0);
-      card.at_most(prefix + "sweeps with a refused frame or none due", counted.stalled, 0);
+      card.at_most(prefix + "sweeps with a refused frame or none due", counted.stalled(), 0);
+    }
+  }
+
+  // Walls where an axis or the overlap may tell nothing, each on its own, or only the one numbered
+  // `only`: no success with a wrong picture, and on those that can be followed few captures with a
+  // refused frame or none that is due.
+  void score_walls(std::span<const engine_choice> chosen, int threads, int only) {
+    for (int wall = 0; wall < std::ssize(wall_names); ++wall) {
+      if (only >= 0 && wall != only) continue;
+      const wall_maps maps[] = {maps_of_wall(wall)};
+      const std::vector<speed_sweep> sweeps = wall_sweeps(wall_paces, maps, subset);
+      const auto outcomes = film_speed_sweeps(sweeps, chosen, threads);
+      std::fprintf(stderr, "\n");
+      for (const engine_choice& engine : chosen) {
+        const tally counted = count_outcomes(engine, sweeps, outcomes);
+        const std::string prefix = std::string(engine.name) + " " + wall_names[wall] + ", ";
+        scorecard::note(prefix + "captures", counted.captures);
+        card.at_most(prefix + "successes with a wrong picture", counted.wrong, 0);
+        scorecard::note(prefix + "runs that fail", counted.failed);
+        scorecard::note(prefix + "captures with a refused frame", counted.refused);
+        scorecard::note(prefix + "captures in which no frame is due", counted.never_due);
+        if (wall == leaning_wall) continue;
+        card.at_most(prefix + "share of captures with a refused frame or none due",
+                     static_cast<double>(counted.stalled()) / std::max(counted.captures, 1),
+                     max_stalled_share);
+      }
     }
   }
 
@@ -443,8 +497,11 @@ struct evaluation {
   // What the captures of one engine came to.
   struct tally {
     int captures = 0, wrong = 0, failed = 0, never_due = 0, refusals = 0;
-    int stalled = 0;  // captures with a refused frame, or with none that is due
+    int refused = 0;  // captures with a refused frame
     int refused_at_default = 0;
+
+    // Captures with a refused frame, or with none that is due.
+    int stalled() const { return refused + never_due; }
   };
 
   // Prints each capture of the engine, and counts them.
@@ -461,7 +518,7 @@ struct evaluation {
         counted.failed += each.judged() == verdict::failed;
         counted.never_due += each.judged() == verdict::never_due;
         counted.refusals += each.record.refused;
-        counted.stalled += each.judged() == verdict::never_due || refused;
+        counted.refused += refused;
         counted.refused_at_default +=
             each.overlap == 70 && sweeps[index].width >= min_unrefused_width && refused;
       }
@@ -471,7 +528,7 @@ struct evaluation {
 
   void tell_speeds(const engine_choice& engine, const std::vector<speed_sweep>& sweeps,
                    const std::vector<std::vector<capture_outcome>>& outcomes, bool vertical) {
-    const auto [captures, wrong, failed, never_due, refusals, stalled, refused_at_default] =
+    const auto [captures, wrong, failed, never_due, refusals, refused, refused_at_default] =
         count_outcomes(engine, sweeps, outcomes);
     const std::string prefix =
         std::string(engine.name) + (vertical ? " vertical" : "") + " speeds, ";
@@ -555,12 +612,22 @@ std::vector<engine_choice> chosen_engines(const std::string& name) {
   return chosen;
 }
 
+// Of the walls of other textures, or -1 for all of them.
+int wall_index(const std::string& name) {
+  if (name.empty()) return -1;
+  const auto found = std::ranges::find(wall_names, name);
+  if (found == wall_names.end()) throw std::invalid_argument("--wall is a name of a wall");
+  return static_cast<int>(found - wall_names.begin());
+}
+
 int evaluate(int argc, char** argv) {
   evaluation run;
   int first_scene = 0;
   bool speeds_only = false;
   bool vertical = false;
   bool ribbed_only = false;
+  bool walls_only = false;
+  std::string wall;
   std::string engine = "both";
   int threads = 3;
   const fs::path data =
@@ -575,6 +642,9 @@ int evaluate(int argc, char** argv) {
           .option("--swaying", run.swaying, "The camera's pace sways, in place of an even pace")
           .option("--threads", threads, "For the sweeps at every speed")
           .option("--ribbed-only", ribbed_only, "Only the sweeps over ribbed walls")
+          .option("--walls-only", walls_only, "Only the sweeps over the walls of other textures")
+          .option("--wall", wall,
+                  "Only the sweeps over this wall: plain_ribs, uneven_ribs, grain or leaning_ribs")
           .option("--pace", run.subset.pace, "Only the sweeps at this pace, in degrees per preview")
           .option("--width", run.subset.width, "Only the sweeps with frames this wide")
           .parse(argc, argv);
@@ -582,10 +652,20 @@ int evaluate(int argc, char** argv) {
     run.photos.push_back(read_photo(data / "footage/panorama/equirect" / (name + ".jpg")));
     run.scenes.emplace_back(run.photos.back());
   }
-  for (const int rib : rib_widths) run.photos.push_back(ribbed_wall(4096, 2048, rib));
+  for (const int rib : rib_widths) run.photos.push_back(ribbed_wall(wall_width, wall_height, rib));
   const std::vector<engine_choice> chosen = chosen_engines(engine);
-  run.score_ribbed_walls(chosen, threads);
+  const int only_wall = wall_index(wall);
+  walls_only = walls_only || only_wall >= 0;
+  if (!walls_only) run.score_ribbed_walls(chosen, threads);
   if (ribbed_only) return run.card.exit_code();
+  for (const double boundary : {boundary_degrees, -boundary_degrees}) {
+    run.photos.push_back(plain_beside_ribs(wall_width, wall_height, boundary));
+  }
+  run.photos.push_back(uneven_ribs(wall_width, wall_height));
+  run.photos.push_back(grain(wall_width, wall_height));
+  run.photos.push_back(leaning_ribs(wall_width, wall_height));
+  run.score_walls(chosen, threads, only_wall);
+  if (walls_only) return run.card.exit_code();
   run.score_speeds(chosen, false, threads);
   if (vertical) {
     run.score_speeds(chosen, true, threads);
