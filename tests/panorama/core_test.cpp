@@ -1,6 +1,9 @@
 // The pixel work of the CPU engine, against plain loops and worked examples.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "image/sampling.h"
 #include "module/engines/panorama/cpu/alignment.h"
 #include "module/engines/panorama/cpu/alignment_kernels.h"
@@ -212,6 +215,54 @@ TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
   ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
   EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
+}
+
+// Walls whose overlap tells no place from the others, each frame with noise of its own: plain, so
+// that nothing matches or all alike; plain with faint shading, which matches alike everywhere; ribs
+// with nothing across them, which match anywhere along themselves; ribs of a period of 8 pixels,
+// which also match a period away. Detection's offset stands, put on the cylinder, where the second
+// frame lies.
+TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
+  std::minstd_rand random(1);
+  const auto noise = [&](int levels) {
+    return static_cast<int>(random() % (2 * levels + 1)) - levels;
+  };
+  std::vector<int> rib_grays(200);
+  for (int& gray : rib_grays) gray = 130 + noise(90);
+  const struct {
+    const char* name;
+    std::function<int(int x, int y)> gray;
+  } walls[] = {
+      {"plain", [](int, int) { return 128; }},
+      {"shaded", [](int x, int y) { return 128 + x / 192 + y / 192; }},
+      {"ribs", [&](int x, int) { return rib_grays[x / 5]; }},
+      {"periodic ribs", [](int x, int) { return x / 4 % 2 ? 80 : 170; }},
+  };
+  const struct {
+    frame_size size;
+    kob_point detected;
+    kob_point on_cylinder;
+  } frames[] = {{{640, 480}, {200, 9}, {226, 10}}, {{480, 360}, {150, 7}, {170, 8}}};
+  for (const auto& [size, detected, on_cylinder] : frames) {
+    const alignment_plan plan = plan_alignment(size, 70);
+    for (const auto& [name, gray] : walls) {
+      picture wall(size.width + on_cylinder.x, size.height + on_cylinder.y, kob_image_format_gray);
+      for (int y = 0; y < wall->height; ++y) {
+        for (int x = 0; x < wall->width; ++x) {
+          *wall.pixel(x, y) = saturate_to_byte(gray(x, y) + noise(3));
+        }
+      }
+      const auto frame = [&](kob_point at) {
+        picture seen = wall.cropped({at.x, at.y, at.x + size.width, at.y + size.height});
+        for (uint8_t& value : seen.bytes()) value = saturate_to_byte(value + noise(4));
+        panorama_pyramid pyramid;
+        EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
+        return pyramid;
+      };
+      EXPECT_EQ(panorama_core_align(plan, frame({0, 0}), frame(on_cylinder), detected), on_cylinder)
+          << size.width << " wide, " << name;
+    }
+  }
 }
 
 TEST(Seam, FollowsTheCheapestWayThatIsNotBarred) {

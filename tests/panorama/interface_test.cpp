@@ -454,17 +454,17 @@ TEST_F(PanoramaInterface, AFrameAtAnExtremeOffsetIsLeftOut) {
 
 TEST_F(PanoramaInterface, ACanvasMayPass65536Columns) {
   constexpr int width = 16000;
-  constexpr kob_point step = {width / 2, 5};  // plain frames land a tenth of the frame short of it
+  constexpr kob_point step = {width / 2, 0};  // plain frames keep it: 9044 columns on the cylinder
   const picture frame(width, 52, nv12);
   begin_capture(panorama, PANO_DIR_RIGHT);
   for (int i = 0; i < 10; ++i) ASSERT_EQ(stitch(frame, &step), kob_success);
   ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
-  EXPECT_EQ(result.width, width + 9 * (step.x - width / 10));
+  EXPECT_EQ(result.width, (width + 9 * 9044) / 16 * 16);
 }
 
 TEST(PanoramaMemory, TenFullHdFramesFitIn70Megabytes) {
   const picture frame(1920, 1080, nv12);
-  const kob_point step = {1920 * 4 / 10, 1080 / 10 + 4};  // plain frames land at (30 %, 0)
+  const kob_point step = {510, 0};  // plain frames keep it: 30 % of the frame on the cylinder
   const heap_monitor heap;
   const handle<kob_panorama> panorama = KOB_HANDLE(panorama);
   begin_capture(panorama.get(), PANO_DIR_RIGHT);

@@ -287,8 +287,8 @@ struct evaluation {
   void prepare_scenes(const std::vector<speed_sweep>& sweeps) {
     for (const speed_sweep& sweep : sweeps) {
       const auto key = averaged_key(sweep);
-      if (!averaged.contains(key))
-        averaged.emplace(key, averaged_down(*photos[key.first], key.second));
+      if (averaged.contains(key)) continue;
+      averaged.emplace(key, averaged_down(*photos[key.first], key.second));
     }
   }
 

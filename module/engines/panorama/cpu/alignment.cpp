@@ -1,6 +1,8 @@
 #include "module/engines/panorama/cpu/alignment.h"
 
+#include <algorithm>
 #include <bit>
+#include <span>
 
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/pano_image.h"
@@ -20,6 +22,10 @@ constexpr int score_sum_bits = 11;
 // that plainly match nowhere.
 constexpr int32_t min_match_score = 1 << 23;  // 1/32, a correlation of 0.18
 
+// Rendered plain walls, with shading, their own noise and a sensor's, kept a deviation of about 1
+// at the coarsest level, and frames of photos or of noise that lie elsewhere 10 or more.
+constexpr int plain_deviation = 4;  // luma levels
+
 struct match {
   kob_point offset{};
   int32_t score = -(1 << 28);
@@ -30,20 +36,111 @@ int rounded_mean(plane<const uint8_t> pixels) {
   return static_cast<int>((sum_pixels(pixels) + count / 2) / count);
 }
 
-// Only a higher score replaces `best`, so the first of equals wins. Returns the lowest score.
-int32_t search(const alignment_plan& plan, const panorama_pyramid& first,
-               const panorama_pyramid& second, int depth, const kob_rect& window, match& best) {
+// The parts of two levels that a score compares when `second` lies at `offset` in `first`, or
+// nothing when they share none.
+std::optional<panorama_overlap> compared_parts(plane<const uint8_t> first,
+                                               plane<const uint8_t> second, kob_point offset,
+                                               int margin) {
+  const kob_rect compared = {margin, 0, first.width - offset.x - margin,
+                             first.height - std::abs(offset.y)};
+  if (rect_is_empty(compared)) return std::nullopt;
+  const panorama_overlap overlap = overlap_of(first, second, offset);
+  return panorama_overlap{overlap.left.cropped(compared), overlap.right.cropped(compared)};
+}
+
+product_sums centred_sums(const panorama_overlap& parts, int shift) {
+  return sum_products(parts.left, rounded_mean(parts.left), parts.right, rounded_mean(parts.right),
+                      shift);
+}
+
+// Places either way that the peak of a match spans at the coarsest level.
+constexpr int peak_reach = 3;
+constexpr int peak_places = (2 * peak_reach + 1) * (2 * peak_reach + 1);
+
+// The highest scores of a search, highest first and the first of equals before the others. At
+// most `peak_places` of them lie on the peak around any place, so the highest beyond it is among
+// them.
+class leading_places {
+ public:
+  void offer(const match& place) {
+    if (count_ == size && place.score <= places_[size - 1].score) return;
+    int at = std::min(count_, size - 1);
+    for (; at > 0 && places_[at - 1].score < place.score; --at) places_[at] = places_[at - 1];
+    places_[at] = place;
+    count_ = std::min(count_ + 1, size);
+  }
+
+  // The highest score beyond the peak around `peak`, or the least of all when no place lies there.
+  int32_t beyond(kob_point peak) const {
+    for (const match& place : std::span(places_).first(count_)) {
+      const kob_point from = {place.offset.x - peak.x, place.offset.y - peak.y};
+      if (std::max(std::abs(from.x), std::abs(from.y)) > peak_reach) return place.score;
+    }
+    return INT32_MIN;
+  }
+
+ private:
+  static constexpr int size = peak_places + 1;
+
+  std::array<match, size> places_;
+  int count_ = 0;
+};
+
+// Only a higher score replaces `best`, so the first of equals wins. `leaders`, where given, is
+// offered every place.
+void search(const alignment_plan& plan, const panorama_pyramid& first,
+            const panorama_pyramid& second, int depth, const kob_rect& window, match& best,
+            leading_places* leaders = nullptr) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
-  int32_t lowest = INT32_MAX;
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
-      const int32_t score = panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
-                                                      {x, y}, plan.margin >> depth, shift);
-      if (score > best.score) best = {{x, y}, score};
-      lowest = std::min(lowest, score);
+      const match place = {{x, y},
+                           panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
+                                                     {x, y}, plan.margin >> depth, shift)};
+      if (place.score > best.score) best = place;
+      if (leaders) leaders->offer(place);
     }
   }
-  return lowest;
+}
+
+// The best place tells where `second` lies only when it outscores every place beyond its own peak
+// by more than noise and the warp between frames can: by an eighth of what it leaves unexplained,
+// and by 1/128 at least. Over plain frames the scores run level everywhere, over ribs with nothing
+// across them along the ribs, and over a pattern that repeats a period away. In rendered sweeps of
+// photos and of ribbed walls, the best led by 2.5 times this or more.
+bool stands_out(int32_t best, int32_t beyond_peak) {
+  constexpr int64_t one = 1 << 28;
+  constexpr int64_t least_lead = one >> 7;
+  return best - int64_t{beyond_peak} > std::max(least_lead, (one - best) / 8);
+}
+
+// Detection's offset on the cylinder, short of a whole frame so that the frames still overlap. The
+// projection widens the middle of a frame R / f times, and a turn moves the content of a frame, on
+// average over its width w, 1 + w² / 12f² times as far as at its middle; that average is what
+// detection measures. Across the sweep the same share holds near enough.
+kob_point on_cylinder(kob_point offset, int width) {
+  const int64_t radius = cylinder_radius(width);
+  const int64_t focal = focal_length(width);
+  const int64_t numerator = 12 * radius * focal;
+  const int64_t denominator = 12 * focal * focal + int64_t{width} * width;
+  const auto scaled = [&](int32_t along) {
+    return (along * numerator + (along < 0 ? -denominator : denominator) / 2) / denominator;
+  };
+  return saturated_point(std::clamp<int64_t>(scaled(offset.x), 0, width - 1), scaled(offset.y));
+}
+
+// Whether either frame is too plain, where they overlap with `second` at `place` of the coarsest
+// level, for the scores there to show anything.
+bool overlap_is_plain(const alignment_plan& plan, const panorama_pyramid& first,
+                      const panorama_pyramid& second, kob_point place) {
+  const int depth = plan.depth;
+  const std::optional<panorama_overlap> parts =
+      compared_parts(first.at_depth(depth), second.at_depth(depth), place, plan.margin >> depth);
+  if (!parts) return false;
+  const product_sums sums = centred_sums(*parts, 0);
+  const int64_t floor =
+      plain_deviation * plain_deviation * int64_t{parts->width()} * parts->height();
+  return std::min(sums.aa, sums.bb) < floor;
 }
 
 }  // namespace
@@ -81,14 +178,9 @@ bool panorama_pyramid::build(plane<const uint8_t> projected, const alignment_pla
 
 int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
                                   kob_point offset, int margin, int shift) {
-  const kob_rect compared = {margin, 0, first.width - offset.x - margin,
-                             first.height - std::abs(offset.y)};
-  if (rect_is_empty(compared)) return 0;
-  const panorama_overlap overlap = overlap_of(first, second, offset);
-  const plane<const uint8_t> a = overlap.left.cropped(compared);
-  const plane<const uint8_t> b = overlap.right.cropped(compared);
-
-  const product_sums sums = sum_products(a, rounded_mean(a), b, rounded_mean(b), shift);
+  const std::optional<panorama_overlap> parts = compared_parts(first, second, offset, margin);
+  if (!parts) return 0;
+  const product_sums sums = centred_sums(*parts, shift);
   const int64_t energy_a = sums.aa >> 10;
   const int64_t energy_b = sums.bb >> 10;
   if (energy_a == 0 || energy_b == 0) return 0;
@@ -111,14 +203,20 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
 
   // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
-  // Scores that are all alike, as those of plain frames, do not tell that `second` lies elsewhere.
-  const bool alike = search(plan, first, second, plan.depth, window, best) == best.score;
+  leading_places leaders;
+  search(plan, first, second, plan.depth, window, best, &leaders);
+  const bool plain = overlap_is_plain(plan, first, second, best.offset);
+  const bool told = !plain && stands_out(best.score, leaders.beyond(best.offset));
   for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
     best.offset = {2 * best.offset.x, 2 * best.offset.y};
     const auto [x, y] = best.offset;
     search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
   }
-  if (best.score < min_match_score && !alike) return std::nullopt;
+  // A plain overlap, as of a plain wall, tells neither where `second` lies nor that it lies
+  // elsewhere.
+  if (best.score < min_match_score && !plain) return std::nullopt;
+  // Where the scores do not tell one place from the others, detection's offset stands.
+  if (!told) return on_cylinder(expected, plan.size.width);
   return kob_point{best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
 }
 

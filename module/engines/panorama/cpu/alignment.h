@@ -41,7 +41,9 @@ int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_
 
 // Where `second` lies in `first`, never to its left, or nothing when it matches `first` nowhere in
 // the search window. When that window misses `first` altogether, the answer is one whole frame
-// across and down.
+// across and down. Where the scores do not tell one place from the others, as over a plain
+// overlap, the answer is `expected`, detection's offset in pixels of the frames, put on the
+// cylinder.
 std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
                                              const panorama_pyramid& second, kob_point expected);
