@@ -153,8 +153,11 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * A frame that matches the last one stitched nowhere among the places that the engine searches is
  * refused with kob_err_out_of_bound: at best its overlap's pixels correlate by less than 0.18
  * (CPU), or its column sums by less than 0.45 (GPU), or the GPU matches it best at the very end of
- * its reach. Frames of one plain colour match anywhere. A subject that moves across much of the
- * frame, or noise on a plain wall, lowers the match, so such frames may be refused too.
+ * its reach. A subject that moves across much of the frame lowers the match, so such frames may
+ * be refused too. Where the overlap tells no place from the others, as when it is plain, runs
+ * along ribs that nothing crosses, or repeats a pattern, the CPU engine puts the frame where the
+ * offset says. The GPU engine finds each place from the frames alone: frames of one plain colour
+ * match anywhere, and it refuses a frame whose overlap is plain but for noise.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.
