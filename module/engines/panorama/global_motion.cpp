@@ -195,7 +195,8 @@ int read_across(line_of_shifts line) {
 }
 
 // The place along the first axis. Over fine grain the valley shows only where the previews also lie
-// within half a pixel across, so the lines a pixel to either side may hold it, clearly lower.
+// within half a pixel across, so where the line through rest tells no place, the lines a pixel to
+// either side may, the lower of them.
 kob_point first_place(shift_sums& sums, kob_point step) {
   const kob_point across = {step.y, step.x};
   kob_point best{};
@@ -203,8 +204,10 @@ kob_point first_place(shift_sums& sums, kob_point step) {
   for (const int side : {0, -1, 1}) {
     line_of_shifts line(sums, moved({}, across, side), step);
     const int least = least_over_reach(nearest_whole(descend(line), line), line);
-    const bool lower = side == 0 || sums.clearly_below(line(least), best_sum);
-    if (tells_place(line, least) && lower) best = line.at(least), best_sum = line(least);
+    if (tells_place(line, least) && line(least) < best_sum) {
+      best = line.at(least), best_sum = line(least);
+    }
+    if (side == 0 && best_sum != INT64_MAX) break;
   }
   return best;
 }
