@@ -253,7 +253,7 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
         }
       }
       const auto frame = [&](kob_point at) {
-        picture seen = wall.cropped({at.x, at.y, at.x + size.width, at.y + size.height});
+        picture seen = wall.cropped({at.x, at.y, at.x + plan.size.width, at.y + plan.size.height});
         for (uint8_t& value : seen.bytes()) value = saturate_to_byte(value + noise(4));
         panorama_pyramid pyramid;
         EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));

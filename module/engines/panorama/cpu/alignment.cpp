@@ -130,13 +130,13 @@ kob_point on_cylinder(kob_point offset, int width) {
 }
 
 // Whether either frame is too plain, where they overlap with `second` at `place` of the coarsest
-// level, for the scores there to show anything.
+// level, for the scores there to show anything. Frames that share nothing there show nothing.
 bool overlap_is_plain(const alignment_plan& plan, const panorama_pyramid& first,
                       const panorama_pyramid& second, kob_point place) {
   const int depth = plan.depth;
   const std::optional<panorama_overlap> parts =
       compared_parts(first.at_depth(depth), second.at_depth(depth), place, plan.margin >> depth);
-  if (!parts) return false;
+  if (!parts) return true;
   const product_sums sums = centred_sums(*parts, 0);
   const int64_t floor =
       plain_deviation * plain_deviation * int64_t{parts->width()} * parts->height();
