@@ -275,14 +275,7 @@ TEST_F(PanoramaInterface, StripesAslantTellOnlyTheMotionAcrossThem) {
   }
   std::vector<picture> frames =
       slide_over(stripes.converted(kob_image_format_rgba32), width, height, step, previews + 1);
-  for (picture& frame : frames) {
-    const plane<uint8_t> luma = luma_plane(*frame);
-    for (int y = 0; y < luma.height; ++y) {
-      for (uint8_t& value : std::span(luma.row(y), luma.width)) {
-        value = saturate_to_byte(value + static_cast<int>(random() % 9) - 4);
-      }
-    }
-  }
+  add_sensor_noise(frames, 4);
   for (const kob_panorama_direction given : {PANO_DIR_UNKNOWN, PANO_DIR_RIGHT}) {
     begin_capture(panorama, given, 50);
     ASSERT_EQ(stitch(frames[0]), kob_success);

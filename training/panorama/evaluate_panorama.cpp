@@ -134,7 +134,7 @@ struct wall_maps {
 };
 
 wall_maps maps_of_wall(int wall) {
-  if (wall == 0) return {first_wall, first_wall + 1};
+  if (wall == plain_wall) return {first_wall, first_wall + 1};
   return {first_wall + wall + 1, first_wall + wall + 1};
 }
 

@@ -180,9 +180,15 @@ bool tells_place(line_of_shifts& line, int k) {
   });
 }
 
+// Where the sums of a line are least: downhill from its base, then anywhere for a clearly better
+// match.
+int least_along(line_of_shifts& line) {
+  return least_over_reach(nearest_whole(descend(line), line), line);
+}
+
 // The place of the least sum along a line, or its base where the sums tell no place.
 int read_line(line_of_shifts line) {
-  const int least = least_over_reach(nearest_whole(descend(line), line), line);
+  const int least = least_along(line);
   return tells_place(line, least) ? least : 0;
 }
 
@@ -203,7 +209,7 @@ kob_point first_place(shift_sums& sums, kob_point step) {
   int64_t best_sum = INT64_MAX;
   for (const int side : {0, -1, 1}) {
     line_of_shifts line(sums, moved({}, across, side), step);
-    const int least = least_over_reach(nearest_whole(descend(line), line), line);
+    const int least = least_along(line);
     if (tells_place(line, least) && line(least) < best_sum) {
       best = line.at(least), best_sum = line(least);
     }
@@ -238,11 +244,12 @@ float between_whole(int before, int least, int after) {
 int64_t floor_near(shift_sums& sums, kob_point whole) {
   int64_t lowest = sums(whole);
   for (const kob_point step : {along_x, along_y}) {
-    if (std::abs(step.x != 0 ? whole.x : whole.y) == max_shift) continue;
-    line_of_shifts line(sums, whole, step);
-    const int before = line(-1);
-    const int least = line(0);
-    const int after = line(1);
+    const int along = step.x != 0 ? whole.x : whole.y;
+    if (std::abs(along) == max_shift) continue;
+    line_of_shifts line(sums, moved(whole, step, -along), step);
+    const int before = line(along - 1);
+    const int least = line(along);
+    const int after = line(along + 1);
     if (std::min(before, after) < least) continue;
     const double missed = std::abs(between_whole(before, least, after));
     lowest =
