@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -16,8 +17,12 @@ namespace {
 constexpr double degree = std::numbers::pi / 180;
 constexpr int tile_side = 64;
 
+// A sensor's noise differs from frame to frame. Seeds that grow in step with the turn, as at an
+// even pace, would start sequences that are multiples of each other, whose noise agrees in place.
 void expose(const picture& frame, const camera& lens, const shot& at) {
-  std::minstd_rand random(static_cast<uint32_t>(std::abs(at.turn) * 1e4) + 1);
+  const auto turn = std::bit_cast<uint64_t>(at.turn);
+  std::seed_seq seeds = {static_cast<uint32_t>(turn), static_cast<uint32_t>(turn >> 32)};
+  std::minstd_rand random(seeds);
   const plane<uint8_t> luma = luma_plane(*frame);
   for (int y = 0; y < luma.height; ++y) {
     for (uint8_t& value : std::span(luma.row(y), luma.width)) {
