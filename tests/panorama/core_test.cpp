@@ -13,6 +13,7 @@
 #include "module/engines/panorama/pano_image.h"
 #include "module/engines/panorama/seam.h"
 #include "tests/support/picture.h"
+#include "tests/support/sweep.h"
 
 namespace kob::panorama {
 namespace {
@@ -262,6 +263,41 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
       EXPECT_EQ(panorama_core_align(plan, frame({0, 0}), frame(on_cylinder), detected), on_cylinder)
           << size.width << " wide, " << name;
     }
+  }
+}
+
+// Ribs that lean 30 degrees match all along themselves. Where the hand moved the second frame a
+// little down as well as across, the frames' own noise and the grid lift places along the ribs
+// above the true one; the row of detection's offset is the one to read across the ribs.
+TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
+  std::minstd_rand random(3);
+  const struct {
+    frame_size size;
+    int overlap;
+    kob_point detected;
+    kob_point moved;
+  } cases[] = {{{640, 480}, 90, {57, 2}, {64, 2}},
+               {{640, 480}, 70, {200, -5}, {226, -6}},
+               {{480, 360}, 90, {43, -3}, {48, -3}},
+               {{320, 240}, 70, {100, 4}, {113, 5}}};
+  for (const auto& [size, overlap, detected, moved] : cases) {
+    const alignment_plan plan = plan_alignment(size, overlap);
+    const picture wall =
+        test::leaning_ribs(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
+    const auto frame = [&](kob_point at) {
+      picture seen = wall.cropped({at.x, at.y + 8, at.x + size.width, at.y + 8 + size.height});
+      for (uint8_t& value : seen.bytes()) {
+        value = saturate_to_byte(value + static_cast<int>(random() % 9) - 4);
+      }
+      panorama_pyramid pyramid;
+      EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
+      return pyramid;
+    };
+    const std::optional<kob_point> found =
+        panorama_core_align(plan, frame({0, 0}), frame(moved), detected);
+    ASSERT_TRUE(found) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->x - moved.x), 2) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->y - moved.y), 2) << size.width << " wide at " << overlap;
   }
 }
 

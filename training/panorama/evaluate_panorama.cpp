@@ -474,10 +474,9 @@ struct evaluation {
         scorecard::note(prefix + "captures", counted.captures);
         // The CPU engine still answers some sweeps of the other walls with a wrong picture: where
         // neither detection nor its alignment places a frame well enough, as at 320 px over a plain
-        // stretch, or at an overlap of 90 % over grain and leaning ribs. Those are told without a
-        // bar.
+        // stretch, or at an overlap of 90 % over grain. Those are told without a bar.
         const std::string wrong = prefix + "successes with a wrong picture";
-        if (engine.on_gpu || wall == uneven_wall) {
+        if (engine.on_gpu || wall == uneven_wall || wall == leaning_wall) {
           card.at_most(wrong, counted.wrong, 0);
         } else {
           scorecard::note(wrong, counted.wrong);

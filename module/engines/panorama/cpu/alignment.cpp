@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <span>
+#include <vector>
 
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/pano_image.h"
@@ -86,11 +87,59 @@ class leading_places {
   int count_ = 0;
 };
 
-// Only a higher score replaces `best`, so the first of equals wins. `leaders`, where given, is
-// offered every place.
+// The best place of each row of a search window.
+class row_highs {
+ public:
+  explicit row_highs(const kob_rect& window)
+      : top_(window.top), rows_(static_cast<size_t>(std::max(window.bottom - window.top, 0))) {}
+
+  void offer(const match& place) {
+    match& high = rows_[static_cast<size_t>(place.offset.y - top_)];
+    if (place.score > high.score) high = place;
+  }
+
+  // Over ribs that lean, the scores run high along the ribs through the whole window: beyond the
+  // peak of the best, a row holds a place that scores four fifths of it or more, every row holds
+  // one that scores a third as the grid meets the ribs, and those places lie on one slanting line,
+  // each within a place of it. Over a photo the scores fall away from the best row, and upright
+  // ribs run straight down the rows.
+  bool run_aslant(const match& best) const {
+    const int64_t most = best.score;
+    const auto meets_ribs = [&](const match& high) { return 3 * int64_t{high.score} >= most; };
+    const auto beyond_peak = [&](const match& high) {
+      return std::abs(high.offset.y - best.offset.y) > peak_reach &&
+             5 * int64_t{high.score} >= 4 * most;
+    };
+    if (rows_.size() < 2 || !std::ranges::all_of(rows_, meets_ribs) ||
+        std::ranges::none_of(rows_, beyond_peak)) {
+      return false;
+    }
+    const int last = static_cast<int>(rows_.size()) - 1;
+    const int start = rows_.front().offset.x;
+    const int end = rows_.back().offset.x;
+    if (4 * std::abs(end - start) < last) return false;
+    for (int row = 0; row <= last; ++row) {
+      const int on_line = start * (last - row) + end * row;  // times `last`
+      if (std::abs(rows_[static_cast<size_t>(row)].offset.x * last - on_line) > last) return false;
+    }
+    return true;
+  }
+
+  // The best place of the row nearest to `y`.
+  const match& nearest(int y) const {
+    return rows_[static_cast<size_t>(std::clamp(y - top_, 0, static_cast<int>(rows_.size()) - 1))];
+  }
+
+ private:
+  int top_;
+  std::vector<match> rows_;
+};
+
+// Only a higher score replaces `best`, so the first of equals wins. `leaders` and `highs`, where
+// given, are offered every place.
 void search(const alignment_plan& plan, const panorama_pyramid& first,
             const panorama_pyramid& second, int depth, const kob_rect& window, match& best,
-            leading_places* leaders = nullptr) {
+            leading_places* leaders = nullptr, row_highs* highs = nullptr) {
   const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
@@ -99,6 +148,7 @@ void search(const alignment_plan& plan, const panorama_pyramid& first,
                                                      {x, y}, plan.margin >> depth, shift)};
       if (place.score > best.score) best = place;
       if (leaders) leaders->offer(place);
+      if (highs) highs->offer(place);
     }
   }
 }
@@ -127,6 +177,18 @@ kob_point on_cylinder(kob_point offset, int width) {
     return (along * numerator + (along < 0 ? -denominator : denominator) / 2) / denominator;
   };
   return saturated_point(std::clamp<int64_t>(scaled(offset.x), 0, width - 1), scaled(offset.y));
+}
+
+// Carries the best place of the coarsest level down to the finest, a place either way at each, or
+// only across where the row is given, in pixels of the frames.
+void refine(const alignment_plan& plan, const panorama_pyramid& first,
+            const panorama_pyramid& second, match& best, std::optional<int> row) {
+  for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
+    best.offset = {2 * best.offset.x, row ? *row >> depth : 2 * best.offset.y};
+    const auto [x, y] = best.offset;
+    const int rows = row ? 0 : 1;
+    search(plan, first, second, depth, {x - 1, y - rows, x + 2, y + rows + 1}, best);
+  }
 }
 
 // Whether either frame is too plain, where they overlap with `second` at `place` of the coarsest
@@ -204,20 +266,24 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
   // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
   leading_places leaders;
-  search(plan, first, second, plan.depth, window, best, &leaders);
+  row_highs highs(window);
+  search(plan, first, second, plan.depth, window, best, &leaders, &highs);
   const bool plain = overlap_is_plain(plan, first, second, best.offset);
   const bool told = !plain && stands_out(best.score, leaders.beyond(best.offset));
-  for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
-    best.offset = {2 * best.offset.x, 2 * best.offset.y};
-    const auto [x, y] = best.offset;
-    search(plan, first, second, depth, {x - 1, y - 1, x + 2, y + 2}, best);
-  }
+  // Along ribs that lean, the best place is only where the grid meets them best, toward the
+  // smaller overlaps that the warp between frames spares, at every level. There each level reads
+  // the place across the ribs in the row of detection's offset.
+  const kob_point detected = on_cylinder(expected, plan.size.width);
+  const bool aslant = told && highs.run_aslant(best);
+  if (aslant) best = highs.nearest(detected.y >> plan.depth);
+  refine(plan, first, second, best, aslant ? std::optional(detected.y) : std::nullopt);
   // A plain overlap, as of a plain wall, tells neither where `second` lies nor that it lies
   // elsewhere.
   if (best.score < min_match_score && !plain) return std::nullopt;
   // Where the scores do not tell one place from the others, detection's offset stands.
-  if (!told) return on_cylinder(expected, plan.size.width);
-  return kob_point{best.offset.x << plan.level0_shift, best.offset.y << plan.level0_shift};
+  if (!told) return detected;
+  return kob_point{best.offset.x << plan.level0_shift,
+                   aslant ? detected.y : best.offset.y << plan.level0_shift};
 }
 
 }  // namespace kob::panorama

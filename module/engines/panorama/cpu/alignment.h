@@ -43,7 +43,8 @@ int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_
 // the search window. When that window misses `first` altogether, the answer is one whole frame
 // across and down. Where the scores do not tell one place from the others, as over a plain
 // overlap, the answer is `expected`, detection's offset in pixels of the frames, put on the
-// cylinder.
+// cylinder. Over ribs that lean, which match all along themselves, the place is read across them
+// in the row of that offset.
 std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
                                              const panorama_pyramid& second, kob_point expected);
