@@ -156,7 +156,8 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * its reach. A subject that moves across much of the frame lowers the match, so such frames may
  * be refused too. Where the overlap tells no place from the others, as when it is plain, runs
  * along ribs that nothing crosses, or repeats a pattern, the CPU engine puts the frame where the
- * offset says. The GPU engine finds each place from the frames alone: frames of one plain colour
+ * offset says; over ribs that lean, it places the frame across them in the row that the offset
+ * says. The GPU engine finds each place from the frames alone: frames of one plain colour
  * match anywhere, and it refuses a frame whose overlap is plain but for noise.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
