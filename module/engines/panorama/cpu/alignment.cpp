@@ -1,9 +1,9 @@
 #include "module/engines/panorama/cpu/alignment.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <span>
-#include <vector>
 
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/pano_image.h"
@@ -87,13 +87,16 @@ class leading_places {
   int count_ = 0;
 };
 
-// The best place of each row of a search window.
+// The best place of each row of a search window. A window of more than 64 rows, which only frames
+// many times taller than wide give at the coarsest level, is not counted.
 class row_highs {
  public:
   explicit row_highs(const kob_rect& window)
-      : top_(window.top), rows_(static_cast<size_t>(std::max(window.bottom - window.top, 0))) {}
+      : top_(window.top),
+        count_(std::clamp(window.bottom - window.top, 0, static_cast<int>(most_rows) + 1)) {}
 
   void offer(const match& place) {
+    if (!counted()) return;
     match& high = rows_[static_cast<size_t>(place.offset.y - top_)];
     if (place.score > high.score) high = place;
   }
@@ -110,29 +113,35 @@ class row_highs {
       return std::abs(high.offset.y - best.offset.y) > peak_reach &&
              5 * int64_t{high.score} >= 4 * most;
     };
-    if (rows_.size() < 2 || !std::ranges::all_of(rows_, meets_ribs) ||
-        std::ranges::none_of(rows_, beyond_peak)) {
+    if (!counted() || count_ < 2) return false;
+    const std::span<const match> rows = std::span(rows_).first(static_cast<size_t>(count_));
+    if (!std::ranges::all_of(rows, meets_ribs) || std::ranges::none_of(rows, beyond_peak)) {
       return false;
     }
-    const int last = static_cast<int>(rows_.size()) - 1;
-    const int start = rows_.front().offset.x;
-    const int end = rows_.back().offset.x;
+    const int last = count_ - 1;
+    const int start = rows.front().offset.x;
+    const int end = rows.back().offset.x;
     if (4 * std::abs(end - start) < last) return false;
     for (int row = 0; row <= last; ++row) {
       const int on_line = start * (last - row) + end * row;  // times `last`
-      if (std::abs(rows_[static_cast<size_t>(row)].offset.x * last - on_line) > last) return false;
+      if (std::abs(rows[static_cast<size_t>(row)].offset.x * last - on_line) > last) return false;
     }
     return true;
   }
 
-  // The best place of the row nearest to `y`.
+  // The best place of the row nearest to `y`, of a window whose rows were counted.
   const match& nearest(int y) const {
-    return rows_[static_cast<size_t>(std::clamp(y - top_, 0, static_cast<int>(rows_.size()) - 1))];
+    return rows_[static_cast<size_t>(std::clamp(y - top_, 0, count_ - 1))];
   }
 
  private:
+  static constexpr size_t most_rows = 64;
+
+  bool counted() const { return count_ <= static_cast<int>(most_rows); }
+
   int top_;
-  std::vector<match> rows_;
+  int count_;
+  std::array<match, most_rows> rows_{};
 };
 
 // Only a higher score replaces `best`, so the first of equals wins. `leaders` and `highs`, where
