@@ -285,7 +285,8 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
     const picture wall =
         test::leaning_ribs(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
     const auto frame = [&](kob_point at) {
-      picture seen = wall.cropped({at.x, at.y + 8, at.x + size.width, at.y + 8 + size.height});
+      picture seen =
+          wall.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
       for (uint8_t& value : seen.bytes()) {
         value = saturate_to_byte(value + static_cast<int>(random() % 9) - 4);
       }
