@@ -254,8 +254,9 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
         }
       }
       const auto frame = [&](kob_point at) {
-        picture seen = wall.cropped({at.x, at.y, at.x + plan.size.width, at.y + plan.size.height});
-        for (uint8_t& value : seen.bytes()) value = saturate_to_byte(value + noise(4));
+        const picture seen =
+            wall.cropped({at.x, at.y, at.x + plan.size.width, at.y + plan.size.height});
+        test::add_sensor_noise(seen, 4, random);
         panorama_pyramid pyramid;
         EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
         return pyramid;
@@ -285,11 +286,9 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
     const picture wall =
         test::leaning_ribs(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
     const auto frame = [&](kob_point at) {
-      picture seen =
+      const picture seen =
           wall.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
-      for (uint8_t& value : seen.bytes()) {
-        value = saturate_to_byte(value + static_cast<int>(random() % 9) - 4);
-      }
+      test::add_sensor_noise(seen, 4, random);
       panorama_pyramid pyramid;
       EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
       return pyramid;

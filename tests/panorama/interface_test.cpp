@@ -180,14 +180,7 @@ picture even_slats(int width, int height, int period) {
 // Up to `levels` either way, anew in each frame, as a camera's sensor adds it.
 void add_sensor_noise(std::vector<picture>& frames, int levels) {
   std::minstd_rand random(1);
-  for (const picture& frame : frames) {
-    const plane<uint8_t> luma = luma_plane(*frame);
-    for (int y = 0; y < luma.height; ++y) {
-      for (uint8_t& value : std::span(luma.row(y), luma.width)) {
-        value = saturate_to_byte(value + static_cast<int>(random() % (2 * levels + 1)) - levels);
-      }
-    }
-  }
+  for (const picture& frame : frames) test::add_sensor_noise(frame, levels, random);
 }
 
 // Over ribs and slats a few pixels wide, the sums of differences have narrow valleys over a rough

@@ -168,6 +168,15 @@ uint8_t* picture::pixel(int x, int y) const {
   return &first_plane(image_).at(x * bytes_per_pixel(image_.format), y);
 }
 
+void add_sensor_noise(const picture& frame, int levels, std::minstd_rand& random) {
+  const plane<uint8_t> luma = luma_plane(*frame);
+  for (int y = 0; y < luma.height; ++y) {
+    for (uint8_t& value : std::span(luma.row(y), luma.width)) {
+      value = saturate_to_byte(value + static_cast<int>(random() % (2 * levels + 1)) - levels);
+    }
+  }
+}
+
 uint32_t checksum(std::span<const uint8_t> bytes) {
   uint32_t hash = 2166136261u;
   for (const uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;

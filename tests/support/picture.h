@@ -1,6 +1,7 @@
 // Images for tests, fuzzers, benchmarks and evaluations.
 #pragma once
 
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ class picture {
   std::vector<uint8_t> bytes_;
   kob_image image_{};
 };
+
+// Up to `levels` either way on each pixel of the first plane, drawn from `random`, as a camera's
+// sensor adds it anew in each frame.
+void add_sensor_noise(const picture& frame, int levels, std::minstd_rand& random);
 
 // FNV-1a. A test that pins a checksum proves that every target and SIMD level gives those bytes.
 uint32_t checksum(std::span<const uint8_t> bytes);
