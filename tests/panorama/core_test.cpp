@@ -9,6 +9,7 @@
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/cpu/blenders.h"
 #include "module/engines/panorama/cpu/projection.h"
+#include "module/engines/panorama/global_motion.h"
 #include "module/engines/panorama/global_motion_kernels.h"
 #include "module/engines/panorama/pano_image.h"
 #include "module/engines/panorama/seam.h"
@@ -130,6 +131,51 @@ TEST(GlobalMotion, ASumCutShortStillReachesItsLimit) {
   }
 }
 
+// Previews 4 pixels apart along x, each with noise of its own. A photo tells the motion; a plain
+// wall tells none; upright ribs tell it along x, but not along y, where they match all along.
+TEST(GlobalMotion, SaysWhetherTheMotionAlongTheSweepWasTold) {
+  constexpr int width = 320, height = 240, step = 4;
+  std::minstd_rand random(1);
+  std::vector<uint8_t> rib_grays(width / 5 + 2);
+  for (uint8_t& gray : rib_grays) gray = static_cast<uint8_t>(40 + random() % 180);
+  picture ribs(width + step, height, kob_image_format_gray);
+  picture plain(width + step, height, kob_image_format_gray);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width + step; ++x) {
+      *ribs.pixel(x, y) = rib_grays[x / 5];
+      *plain.pixel(x, y) = 128;
+    }
+  }
+  const picture photo =
+      picture::photo("coffee").resized(width + step, height).converted(kob_image_format_gray);
+  const struct {
+    const char* name;
+    const picture& wall;
+    sweep_axis axis;
+    bool told;
+  } cases[] = {
+      {"photo", photo, sweep_axis::x, true},  {"photo", photo, sweep_axis::unknown, true},
+      {"plain", plain, sweep_axis::x, false}, {"plain", plain, sweep_axis::unknown, false},
+      {"ribs", ribs, sweep_axis::x, true},    {"ribs", ribs, sweep_axis::y, false},
+  };
+  for (const auto& [name, wall, axis, told] : cases) {
+    const auto preview = [&](int at) {
+      picture seen = wall.cropped({at, 0, at + width, height});
+      test::add_sensor_noise(seen, 4, random);
+      return seen;
+    };
+    const picture prev = preview(0);
+    const picture cur = preview(step);
+    const std::optional<fine_motion> motion =
+        panorama_estimate_global_motion(luma_plane(*prev), luma_plane(*cur), axis);
+    ASSERT_TRUE(motion) << name << " " << static_cast<int>(axis);
+    EXPECT_EQ(motion->told, told) << name << " " << static_cast<int>(axis);
+    if (told) {
+      EXPECT_NEAR(std::abs(motion->x), step, 0.5) << name;
+    }
+  }
+}
+
 // As the reduction was first written, from luma samples `step` bytes apart.
 void plain_scale(plane<uint8_t> dst, plane<const uint8_t> src, int step) {
   const int64_t step_x = resample_step(src.width - 1, dst.width);
@@ -216,13 +262,15 @@ TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
   ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
   EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
+  // An overlap that tells the place needs no help from the previews.
+  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}, false}), (kob_point{300, -30}));
 }
 
 // Walls whose overlap tells no place from the others, each frame with noise of its own: plain, so
 // that nothing matches or all alike; plain with faint shading, which matches alike everywhere; ribs
 // with nothing across them, which match anywhere along themselves; ribs of a period of 8 pixels,
 // which also match a period away. Detection's offset stands, put on the cylinder, where the second
-// frame lies.
+// frame lies; but where the previews missed some of the motion too, nothing places the frame.
 TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
   std::minstd_rand random(1);
   const auto noise = [&](int levels) {
@@ -261,8 +309,12 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
         EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
         return pyramid;
       };
-      EXPECT_EQ(panorama_core_align(plan, frame({0, 0}), frame(on_cylinder), detected), on_cylinder)
+      const panorama_pyramid first = frame({0, 0});
+      const panorama_pyramid second = frame(on_cylinder);
+      EXPECT_EQ(panorama_core_align(plan, first, second, {detected}), on_cylinder)
           << size.width << " wide, " << name;
+      EXPECT_EQ(panorama_core_align(plan, first, second, {detected, false}), std::nullopt)
+          << size.width << " wide, " << name << ", with the previews untold";
     }
   }
 }
@@ -294,7 +346,7 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
       return pyramid;
     };
     const std::optional<kob_point> found =
-        panorama_core_align(plan, frame({0, 0}), frame(moved), detected);
+        panorama_core_align(plan, frame({0, 0}), frame(moved), {detected});
     ASSERT_TRUE(found) << size.width << " wide at " << overlap;
     EXPECT_LE(std::abs(found->x - moved.x), 2) << size.width << " wide at " << overlap;
     EXPECT_LE(std::abs(found->y - moved.y), 2) << size.width << " wide at " << overlap;

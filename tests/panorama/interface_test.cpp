@@ -280,6 +280,21 @@ TEST_F(PanoramaInterface, StripesAslantTellOnlyTheMotionAcrossThem) {
   }
 }
 
+// A plain wall, faintly shaded, and ribs 35 degrees on. At 320 px the previews over the plain
+// stretch often tell nothing along the sweep, and neither does the overlap there, so frames placed
+// where detection says would come out short. Those are refused rather than joined.
+TEST_F(PanoramaInterface, APlainStretchThatThePreviewsMissGivesNoWrongPicture) {
+  const scene wall(plain_beside_ribs(4096, 2048, 35));
+  const camera lens = {320, 240, PANO_DIR_RIGHT, nv12, 0, 4};
+  const capture_record record = film_sweep(panorama, 70, wall, lens, {1, 100});
+  ASSERT_GT(record.due, 0);
+  if (record.refused > 0 && record.shots.size() == 1) return;
+  ASSERT_EQ(kob_panorama_run(panorama, &result), kob_success);
+  const panorama_check check = check_panorama(result, wall, lens, record.shots);
+  EXPECT_TRUE(check.is_right()) << check.length_ratio << " long, " << check.tiles.share()
+                                << " of the tiles match";
+}
+
 TEST_F(PanoramaInterface, SweepsTakeTheStepsThatTheOverlapAsks) { expect_steps_as_asked(panorama); }
 
 TEST_F(PanoramaInterface, ARefusedFrameIsDueAgainAndCostsTheCaptureNoFrame) {

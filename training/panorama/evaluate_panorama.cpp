@@ -473,8 +473,9 @@ struct evaluation {
         const std::string prefix = std::string(engine.name) + " " + wall_names[wall] + ", ";
         scorecard::note(prefix + "captures", counted.captures);
         // The CPU engine still answers some sweeps of the other walls with a wrong picture: where
-        // neither detection nor its alignment places a frame well enough, as at 320 px over a plain
-        // stretch, or at an overlap of 90 % over grain. Those are told without a bar.
+        // neither detection nor its alignment places a frame well enough, as at an overlap of 90 %,
+        // over a plain stretch where each frame loses a little of its motion, or over grain. Those
+        // are told without a bar.
         const std::string wrong = prefix + "successes with a wrong picture";
         if (engine.on_gpu || wall == uneven_wall || wall == leaning_wall) {
           card.at_most(wrong, counted.wrong, 0);
@@ -487,8 +488,9 @@ struct evaluation {
         const std::string stalled = prefix + "share of captures with a refused frame or none due";
         const double share = static_cast<double>(counted.stalled()) / std::max(counted.captures, 1);
         // The GPU engine finds each offset from the frames alone, so it refuses a frame whose
-        // overlap with the last one is plain.
-        if (wall == leaning_wall || (wall == plain_wall && engine.on_gpu)) {
+        // overlap with the last one is plain. The CPU engine refuses one there too where the
+        // previews told too little of its motion, as they often do at 320 px.
+        if (wall == leaning_wall || wall == plain_wall) {
           scorecard::note(stalled, share);
         } else {
           card.at_most(stalled, share, max_stalled_share);

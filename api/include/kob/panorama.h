@@ -153,21 +153,25 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * A frame that matches the last one stitched nowhere among the places that the engine searches is
  * refused with kob_err_out_of_bound: at best its overlap's pixels correlate by less than 0.18
  * (CPU), or its column sums by less than 0.45 (GPU), or the GPU matches it best at the very end of
- * its reach. A subject that moves across much of the frame lowers the match, so such frames may
- * be refused too. Where the overlap tells no place from the others, as when it is plain, runs
- * along ribs that nothing crosses, or repeats a pattern, the CPU engine puts the frame where the
- * offset says; over ribs that lean, it places the frame across them in the row that the offset
- * says. The GPU engine finds each place from the frames alone: frames of one plain colour
- * match anywhere, and it refuses a frame whose overlap is plain but for noise.
+ * its reach. A subject that moves across much of the frame lowers the match, so such frames may be
+ * refused too. Where the overlap tells no place from the others, as when it is plain, runs along
+ * ribs that nothing crosses, or repeats a pattern, the CPU engine puts the frame where the offset
+ * says; over ribs that lean, it places the frame across them in the row that the offset says. That
+ * needs the previews to have told the motion: where those since the last frame stitched told
+ * nothing along the sweep for more than 5 % of the frame's length, at the pace of those that did,
+ * as over a plain wall, the offset falls short, and the CPU engine refuses the frame with
+ * kob_err_out_of_bound. The GPU engine finds each place from the frames alone: frames of one plain
+ * colour match anywhere, and it refuses a frame whose overlap is plain but for noise.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.
  * @return kob_success; kob_err_invalid_argument for an unsound image or a size or format that does
  *         not fit; kob_err_not_supported for formats other than the two; kob_err_out_of_bound for
- *         one frame too many, for a frame that matches the last one nowhere, and on the GPU for a
- *         frame that its offset puts beyond the engine's reach; kob_err_invalid_status while the
- *         direction is unknown, when the capture takes no more frames, or when the engine could not
- *         be set up; kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
+ *         one frame too many, for a frame that matches the last one nowhere, on the CPU for one
+ *         that neither its overlap nor the previews place, and on the GPU for a frame that its
+ *         offset puts beyond the engine's reach; kob_err_invalid_status while the direction is
+ *         unknown, when the capture takes no more frames, or when the engine could not be set up;
+ *         kob_err_nomem; kob_err_general, or any of these, when the GPU fails.
  */
 KOB_API kob_err kob_panorama_stitch_one_image(kob_panorama* handle, const kob_image* input_image,
                                               const kob_point* offset);

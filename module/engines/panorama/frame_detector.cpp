@@ -46,10 +46,9 @@ pano_status frame_detector::observe(const kob_image& preview, kob_panorama_direc
   if (preview.width == reference_.width) {
     const std::optional<fine_motion> shift = panorama_estimate_global_motion(
         preview_prev_.view(), preview_cur_.view(), axis_of(direction), 1 / preview_to_frame_);
-    if (shift) {
-      motion_.x -= shift->x * preview_to_frame_;
-      motion_.y -= shift->y * preview_to_frame_;
-    }
+    const fine_motion seen = shift.value_or(fine_motion{.told = false});
+    motion_.add({-seen.x * preview_to_frame_, -seen.y * preview_to_frame_, seen.told ? 1 : 0,
+                 seen.told ? 0 : 1});
   } else {
     reference_ = size_of(preview);
     preview_to_frame_ =
@@ -87,17 +86,20 @@ kob_point frame_detector::motion() const {
   return {saturate_to_int32(std::round(motion_.x)), saturate_to_int32(std::round(motion_.y))};
 }
 
-void frame_detector::clear_motion() {
-  handed_over_.x += std::exchange(motion_.x, 0);
-  handed_over_.y += std::exchange(motion_.y, 0);
-}
+void frame_detector::clear_motion() { handed_over_.add(std::exchange(motion_, {})); }
 
 void frame_detector::settle_frame(bool taken) {
-  if (!taken) {
-    motion_.x += handed_over_.x;
-    motion_.y += handed_over_.y;
-  }
+  if (!taken) motion_.add(handed_over_);
   handed_over_ = {};
+}
+
+bool frame_detector::handed_over_is_told(kob_panorama_direction direction) const {
+  const travel& handed = handed_over_;
+  if (handed.untold == 0) return true;
+  if (handed.told == 0) return false;
+  const double pace = std::hypot(handed.x, handed.y) / handed.told;
+  const int length = is_vertical(direction) ? reference_.height : reference_.width;
+  return handed.untold * pace <= share_of(length, strict_tolerance);
 }
 
 kob_point frame_detector::to_frame_pixels(kob_point offset, frame_size frame) const {

@@ -33,6 +33,11 @@ class frame_detector {
   void clear_motion();
   void settle_frame(bool taken);
 
+  // Whether the motion handed over to the stitch is told: the previews that told nothing along the
+  // sweep may have hidden no more of it than strict detection lets a step be off, at the pace of
+  // those that told it.
+  bool handed_over_is_told(kob_panorama_direction direction) const;
+
   kob_point to_frame_pixels(kob_point offset, frame_size frame) const;
 
  private:
@@ -46,6 +51,15 @@ class frame_detector {
   struct travel {
     double x = 0;
     double y = 0;
+    int told = 0;    // previews that told their motion along the sweep
+    int untold = 0;  // and those that did not
+
+    void add(const travel& more) {
+      x += more.x;
+      y += more.y;
+      told += more.told;
+      untold += more.untold;
+    }
   };
   travel motion_;
   travel handed_over_;  // cleared since the last stitch

@@ -288,13 +288,39 @@ kob_point fewest_axes(shift_sums& sums, kob_point both) {
   return floor_y < floor_x ? on_y : on_x;
 }
 
+// The line along `step` through a whole motion, and the motion's place on it.
+struct place_on_line {
+  line_of_shifts line;
+  int along;
+};
+
+place_on_line through(shift_sums& sums, kob_point whole, kob_point step) {
+  const int along = step.x != 0 ? whole.x : whole.y;
+  return {line_of_shifts(sums, moved(whole, step, -along), step), along};
+}
+
+// Whether the sums told the motion along `step`: a search found it there, or they hold it clearly
+// at rest.
+bool tells_along(shift_sums& sums, kob_point whole, kob_point step) {
+  auto [line, along] = through(sums, whole, step);
+  return along != 0 || tells_place(line, along);
+}
+
 // Each axis whose sums tell the motion is placed between whole pixels there; at the end of the
 // reach it stays whole. An axis that tells nothing reads as it is.
 float fraction(shift_sums& sums, kob_point whole, kob_point step) {
-  const int along = step.x != 0 ? whole.x : whole.y;
-  line_of_shifts line(sums, moved(whole, step, -along), step);
+  auto [line, along] = through(sums, whole, step);
   if (std::abs(along) == max_shift || !tells_place(line, along)) return 0;
   return between_whole(line(along - 1), line(along), line(along + 1));
+}
+
+bool tells_sweep(shift_sums& sums, kob_point whole, sweep_axis axis) {
+  switch (axis) {
+    case sweep_axis::x: return tells_along(sums, whole, along_x);
+    case sweep_axis::y: return tells_along(sums, whole, along_y);
+    case sweep_axis::unknown: break;
+  }
+  return tells_along(sums, whole, along_x) || tells_along(sums, whole, along_y);
 }
 
 }  // namespace
@@ -312,7 +338,8 @@ std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> 
   if (!whole) return std::nullopt;
   const kob_point motion = fewest_axes(sums, *whole);
   return fine_motion{static_cast<float>(motion.x) + fraction(sums, motion, along_x),
-                     static_cast<float>(motion.y) + fraction(sums, motion, along_y)};
+                     static_cast<float>(motion.y) + fraction(sums, motion, along_y),
+                     tells_sweep(sums, motion, axis)};
 }
 
 }  // namespace kob::panorama

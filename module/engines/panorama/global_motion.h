@@ -10,6 +10,7 @@ namespace kob::panorama {
 struct fine_motion {
   float x = 0;
   float y = 0;
+  bool told = true;  // along the sweep's axis, or along either where that is unknown
 };
 
 // The axis that a sweep runs along, where it is known.
@@ -22,7 +23,9 @@ enum class sweep_axis { unknown, x, y };
 // a sweep along a known axis searches that axis first, and otherwise both ways round are searched
 // and the way that matches better holds. Where the two match alike at places apart, as over
 // stripes that run aslant with nothing else in view, the previews cannot tell the motion, and the
-// answer is nothing. `enlargement` is how many preview pixels stand for each pixel of the frames.
+// answer is nothing. Where only the sweep's axis tells nothing, as over a plain wall, the motion
+// says that it was not told. `enlargement` is how many preview pixels stand for each pixel of the
+// frames.
 std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> prev,
                                                            plane<const uint8_t> cur,
                                                            sweep_axis axis = sweep_axis::unknown,

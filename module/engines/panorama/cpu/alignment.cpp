@@ -261,14 +261,16 @@ int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_
 
 std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
-                                             const panorama_pyramid& second, kob_point expected) {
+                                             const panorama_pyramid& second,
+                                             detected_offset expected) {
   kob_rect window = plan.search;
-  rect_translate(window, expected.x, expected.y);
+  rect_translate(window, expected.offset.x, expected.offset.y);
   window = {window.left >> plan.depth, window.top >> plan.depth, window.right >> plan.depth,
             window.bottom >> plan.depth};
   const plane<const uint8_t> coarsest = first.at_depth(plan.depth);
   if (window.left >= coarsest.width || window.right <= -coarsest.width ||
       window.top >= coarsest.height || window.bottom <= -coarsest.height) {
+    if (!expected.told) return std::nullopt;
     return kob_point{plan.size.width, plan.size.height};
   }
 
@@ -282,15 +284,16 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
   // Along ribs that lean, the best place is only where the grid meets them best, toward the
   // smaller overlaps that the warp between frames spares, at every level. There each level reads
   // the place across the ribs in the row of detection's offset.
-  const kob_point detected = on_cylinder(expected, plan.size.width);
+  const kob_point detected = on_cylinder(expected.offset, plan.size.width);
   const bool aslant = told && highs.run_aslant(best);
   if (aslant) best = highs.nearest(detected.y >> plan.depth);
   refine(plan, first, second, best, aslant ? std::optional(detected.y) : std::nullopt);
   // A plain overlap, as of a plain wall, tells neither where `second` lies nor that it lies
   // elsewhere.
   if (best.score < min_match_score && !plain) return std::nullopt;
-  // Where the scores do not tell one place from the others, detection's offset stands.
-  if (!told) return detected;
+  // Where the scores do not tell one place from the others, detection's offset stands, if the
+  // previews told it: over a plain wall, motion that they missed would join the frame short.
+  if (!told) return expected.told ? std::optional(detected) : std::nullopt;
   return kob_point{best.offset.x << plan.level0_shift,
                    aslant ? detected.y : best.offset.y << plan.level0_shift};
 }

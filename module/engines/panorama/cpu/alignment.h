@@ -39,14 +39,22 @@ class panorama_pyramid {
 int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_t> second,
                                   kob_point offset, int margin, int shift);
 
+// Detection's offset of a frame from the one before, in pixels of the frames, and whether the
+// previews told all of it along the sweep.
+struct detected_offset {
+  kob_point offset{};
+  bool told = true;
+};
+
 // Where `second` lies in `first`, never to its left, or nothing when it matches `first` nowhere in
 // the search window. When that window misses `first` altogether, the answer is one whole frame
 // across and down. Where the scores do not tell one place from the others, as over a plain
-// overlap, the answer is `expected`, detection's offset in pixels of the frames, put on the
-// cylinder. Over ribs that lean, which match all along themselves, the place is read across them
-// in the row of that offset.
+// overlap, the answer is the expected offset put on the cylinder, or nothing when the previews did
+// not tell it either. Over ribs that lean, which match all along themselves, the place is read
+// across them in the row of that offset.
 std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
-                                             const panorama_pyramid& second, kob_point expected);
+                                             const panorama_pyramid& second,
+                                             detected_offset expected);
 
 }  // namespace kob::panorama

@@ -15,7 +15,7 @@ pano_status panorama_core::init(frame_size size, kob_image_format format, bool r
   return tables_.build(size) ? status::ok : status::no_memory;
 }
 
-pano_status panorama_core::add_input(const pano_image& frame, int index, kob_point expected) {
+pano_status panorama_core::add_input(const pano_image& frame, int index, detected_offset expected) {
   KOB_PASS(pano_image_create(pProject_[index], tables_.output_size(), format_));
   const pano_image projected = pano_image_wrap(*pProject_[index]);
   tables_.project(frame, projected);
@@ -27,8 +27,10 @@ pano_status panorama_core::add_input(const pano_image& frame, int index, kob_poi
   // The search looks to the right only, so a leftward sweep is aligned from new to old.
   const std::optional<kob_point> found =
       rightward_ ? panorama_core_align(plan_, previous_pyramid_, pyramid_, expected)
-                 : panorama_core_align(plan_, pyramid_, previous_pyramid_,
-                                       saturated_point(-int64_t{expected.x}, -int64_t{expected.y}));
+                 : panorama_core_align(
+                       plan_, pyramid_, previous_pyramid_,
+                       {saturated_point(-int64_t{expected.offset.x}, -int64_t{expected.offset.y}),
+                        expected.told});
   if (!found) {
     // The next frame is aligned with the last one, as if this one had not come.
     std::swap(previous_pyramid_, pyramid_);

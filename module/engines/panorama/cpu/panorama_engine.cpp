@@ -46,7 +46,10 @@ pano_status panorama_engine::init_core(frame_size turned, kob_image_format forma
 
 pano_status panorama_engine::add_frame_to_core(const kob_image& frame, int index,
                                                kob_point offset) {
-  if (!is_vertical(direction())) return core_.add_input(pano_image_wrap(frame), index, offset);
+  const bool told = detector().handed_over_is_told(direction());
+  if (!is_vertical(direction())) {
+    return core_.add_input(pano_image_wrap(frame), index, {offset, told});
+  }
 
   if (!turned_frame_) {
     const frame_size turned = size_in_core(size_of(frame), direction());
@@ -54,7 +57,7 @@ pano_status panorama_engine::add_frame_to_core(const kob_image& frame, int index
   }
   pano_image_rotate90(pano_image_wrap(*turned_frame_), pano_image_wrap(frame));
   return core_.add_input(pano_image_wrap(*turned_frame_), index,
-                         saturated_point(-int64_t{offset.y}, offset.x));
+                         {saturated_point(-int64_t{offset.y}, offset.x), told});
 }
 
 pano_status panorama_engine::synthesise(int count, owned_image& output) {
