@@ -158,20 +158,20 @@ TEST(GlobalMotion, SaysWhetherTheMotionAlongTheSweepWasTold) {
       {"plain", plain, sweep_axis::x, false}, {"plain", plain, sweep_axis::unknown, false},
       {"ribs", ribs, sweep_axis::x, true},    {"ribs", ribs, sweep_axis::y, false},
   };
-  for (const auto& [name, wall, axis, told] : cases) {
+  for (const auto& each : cases) {
     const auto preview = [&](int at) {
-      picture seen = wall.cropped({at, 0, at + width, height});
+      picture seen = each.wall.cropped({at, 0, at + width, height});
       test::add_sensor_noise(seen, 4, random);
       return seen;
     };
     const picture prev = preview(0);
     const picture cur = preview(step);
     const std::optional<fine_motion> motion =
-        panorama_estimate_global_motion(luma_plane(*prev), luma_plane(*cur), axis);
-    ASSERT_TRUE(motion) << name << " " << static_cast<int>(axis);
-    EXPECT_EQ(motion->told, told) << name << " " << static_cast<int>(axis);
-    if (told) {
-      EXPECT_NEAR(std::abs(motion->x), step, 0.5) << name;
+        panorama_estimate_global_motion(luma_plane(*prev), luma_plane(*cur), each.axis);
+    ASSERT_TRUE(motion) << each.name << " " << static_cast<int>(each.axis);
+    EXPECT_EQ(motion->told, each.told) << each.name << " " << static_cast<int>(each.axis);
+    if (each.told) {
+      EXPECT_NEAR(std::abs(motion->x), step, 0.5) << each.name;
     }
   }
 }
@@ -261,7 +261,7 @@ TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   panorama_pyramid second;
   ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
   ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
-  EXPECT_EQ(panorama_core_align(plan, first, second, {192, 0}), (kob_point{300, -30}));
+  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}}), (kob_point{300, -30}));
   // An overlap that tells the place needs no help from the previews.
   EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}, false}), (kob_point{300, -30}));
 }
