@@ -202,8 +202,8 @@ int read_across(line_of_shifts line) {
 
 // The place along the first axis. Over fine grain the valley shows only where the previews also lie
 // within half a pixel across, so where the line through rest tells no place, the lines a pixel to
-// either side may, the lower of them.
-kob_point first_place(shift_sums& sums, kob_point step) {
+// either side may, the lower of them, if `beside`.
+kob_point first_place(shift_sums& sums, kob_point step, bool beside) {
   const kob_point across = {step.y, step.x};
   kob_point best{};
   int64_t best_sum = INT64_MAX;
@@ -213,15 +213,16 @@ kob_point first_place(shift_sums& sums, kob_point step) {
     if (tells_place(line, least) && line(least) < best_sum) {
       best = line.at(least), best_sum = line(least);
     }
-    if (side == 0 && best_sum != INT64_MAX) break;
+    if (side == 0 && (best_sum != INT64_MAX || !beside)) break;
   }
   return best;
 }
 
 // A search along one axis, then along the other from the place found on the first. Where the
 // motion lies along the first axis, the second is searched over previews that are in place.
-kob_point search_way(shift_sums& sums, kob_point first_step, kob_point second_step) {
-  const kob_point first = first_place(sums, first_step);
+kob_point search_way(shift_sums& sums, kob_point first_step, kob_point second_step,
+                     bool beside = true) {
+  const kob_point first = first_place(sums, first_step, beside);
   const kob_point base = {first.x * first_step.x, first.y * first_step.y};
   return moved(base, second_step, read_across({sums, base, second_step}));
 }
@@ -271,6 +272,16 @@ std::optional<kob_point> better_way(shift_sums& sums, kob_point a, kob_point b) 
   if (sums.clearly_below(floor_a, floor_b)) return a;
   if (sums.clearly_below(floor_b, floor_a)) return b;
   return std::nullopt;
+}
+
+// While the direction is unknown, both ways round. The way that starts along y looks beside its
+// line through rest only where the other found the motion within a pixel of that line: elsewhere
+// the motion lies away from it, and over the flat floor of sums there the lines beside it cost the
+// most.
+std::optional<kob_point> either_way(shift_sums& sums) {
+  const kob_point along_x_first = search_way(sums, along_x, along_y);
+  const bool near_y_axis = std::abs(along_x_first.x) <= 1;
+  return better_way(sums, along_x_first, search_way(sums, along_y, along_x, near_y_axis));
 }
 
 // Motion on both axes only where it matches clearly better than on either one alone, each placed
@@ -333,8 +344,7 @@ std::optional<fine_motion> panorama_estimate_global_motion(plane<const uint8_t> 
   const std::optional<kob_point> whole = axis == sweep_axis::x ? search_way(sums, along_x, along_y)
                                          : axis == sweep_axis::y
                                              ? search_way(sums, along_y, along_x)
-                                             : better_way(sums, search_way(sums, along_x, along_y),
-                                                          search_way(sums, along_y, along_x));
+                                             : either_way(sums);
   if (!whole) return std::nullopt;
   const kob_point motion = fewest_axes(sums, *whole);
   return fine_motion{static_cast<float>(motion.x) + fraction(sums, motion, along_x),
