@@ -15,8 +15,8 @@ class panorama_core {
   pano_status init(frame_size size, kob_image_format format, bool rightward, int overlap_percent);
 
   // Frames come in order. `expected` is this one's offset from the last, as far as it is known.
-  // unmatched, and the core as it was, when the frame matches the last one nowhere, or when the
-  // overlap tells nothing and neither did the previews.
+  // Answers unmatched, and leaves the core as it was, when the frame matches the last one nowhere,
+  // or when the overlap tells nothing and neither did the previews.
   pano_status add_input(const pano_image& frame, int index, detected_offset expected);
 
   // Joins the first `count` frames, and uses the core up.
