@@ -176,6 +176,34 @@ TEST(GlobalMotion, SaysWhetherTheMotionAlongTheSweepWasTold) {
   }
 }
 
+// Frames of 480 pixels make previews of 320, a ratio that is not whole: every other column and
+// row of a preview is smoothed, and every other one kept sharp. Over a wall with nothing on it the
+// sums at every other shift then lie lower, but that tells no motion, not even rest.
+TEST(GlobalMotion, AnUnevenReductionTellsNothingOfAPlainWall) {
+  constexpr int width = 480, height = 360;
+  std::minstd_rand random(1);
+  int told = 0;
+  const auto preview = [&] {
+    picture frame(width, height, kob_image_format_gray);
+    for (int y = 0; y < height; ++y) std::fill_n(frame.pixel(0, y), width, 128);
+    test::add_sensor_noise(frame, 4, random);
+    plane_buffer<uint8_t> reduced;
+    EXPECT_TRUE(reduced.allocate(320, 240));
+    pano_image_scale_gray(reduced.view(), luma_plane(*frame));
+    return reduced;
+  };
+  plane_buffer<uint8_t> prev = preview();
+  for (int count = 0; count < 60; ++count) {
+    plane_buffer<uint8_t> cur = preview();
+    const std::optional<fine_motion> motion =
+        panorama_estimate_global_motion(prev.view(), cur.view(), sweep_axis::x, 2.0f / 3);
+    ASSERT_TRUE(motion);
+    told += motion->told;
+    prev = std::move(cur);
+  }
+  EXPECT_EQ(told, 0);
+}
+
 // As the reduction was first written, from luma samples `step` bytes apart.
 void plain_scale(plane<uint8_t> dst, plane<const uint8_t> src, int step) {
   const int64_t step_x = resample_step(src.width - 1, dst.width);

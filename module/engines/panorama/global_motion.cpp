@@ -170,13 +170,19 @@ int least_over_reach(int walked, line_of_shifts& line) {
 }
 
 // Whether the sums of a line tell the place `k` on it: its sum lies clearly below that of the
-// line's base, or one beside it rises clearly above it. Where nothing tells the shifts apart, as
-// across ribs that nothing crosses, neither holds.
+// line's base, or the sums on one side of it rise clearly above it for two places. Where nothing
+// tells the shifts apart, as across ribs that nothing crosses, neither holds. A preview reduced by
+// a ratio that is not whole, as 480 pixels to 320, smooths every other line and leaves the next
+// sharp, so that over a wall with little on it every other sum lies higher: one neighbour alone
+// rises above a place that matches no better than those two away.
 bool tells_place(line_of_shifts& line, int k) {
   const shift_sums& sums = line.sums();
   if (k != 0 && sums.clearly_below(line(k), line(0))) return true;
-  return std::ranges::any_of(std::array{k - 1, k + 1}, [&](int beside) {
-    return std::abs(beside) <= max_shift && sums.clearly_below(line(k), line(beside));
+  return std::ranges::any_of(std::array{-1, 1}, [&](int side) {
+    const int beside = k + side;
+    const int beyond = beside + side;
+    return std::abs(beside) <= max_shift && sums.clearly_below(line(k), line(beside)) &&
+           (std::abs(beyond) > max_shift || sums.clearly_below(line(k), line(beyond)));
   });
 }
 
