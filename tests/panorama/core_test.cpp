@@ -9,6 +9,7 @@
 #include "module/engines/panorama/cpu/alignment_kernels.h"
 #include "module/engines/panorama/cpu/blenders.h"
 #include "module/engines/panorama/cpu/projection.h"
+#include "module/engines/panorama/frame_detector.h"
 #include "module/engines/panorama/global_motion.h"
 #include "module/engines/panorama/global_motion_kernels.h"
 #include "module/engines/panorama/pano_image.h"
@@ -202,6 +203,42 @@ TEST(GlobalMotion, AnUnevenReductionTellsNothingOfAPlainWall) {
     prev = std::move(cur);
   }
   EXPECT_EQ(told, 0);
+}
+
+// What the previews that told nothing may have hidden is reckoned at the pace of those that told
+// motion. A preview that told the camera at rest, as one of the first frame itself, hid nothing,
+// but counted toward that pace would halve it here.
+TEST(FrameDetector, APreviewAtRestDoesNotSlowThePaceOfTheMotionThatWasMissed) {
+  constexpr int width = 320, height = 240, step = 10;
+  std::minstd_rand random(1);
+  const picture photo =
+      picture::photo("coffee").resized(width + step, height).converted(kob_image_format_gray);
+  picture plain(width, height, kob_image_format_gray);
+  for (int y = 0; y < height; ++y) std::fill_n(plain.pixel(0, y), width, 128);
+  const auto noisy = [&](picture seen) {
+    test::add_sensor_noise(seen, 4, random);
+    return seen;
+  };
+  const picture first = photo.cropped({0, 0, width, height});
+  const picture previews[] = {
+      first.cropped({0, 0, width, height}),  // told at rest
+      noisy(photo.cropped({step, 0, width + step, height})),
+      noisy(plain.cropped({0, 0, width, height})),  // and three that tell nothing
+      noisy(plain.cropped({0, 0, width, height})),
+      noisy(plain.cropped({0, 0, width, height})),
+  };
+  frame_detector detector;
+  const preview_reducer reduce = [](plane<uint8_t> dst, const kob_image& preview) -> pano_status {
+    pano_image_scale_gray(dst, luma_plane(preview));
+    return status::ok;
+  };
+  ASSERT_EQ(detector.start(*first, reduce), status::ok);
+  for (const picture& preview : previews) {
+    ASSERT_EQ(detector.observe(*preview, PANO_DIR_RIGHT), status::ok);
+  }
+  ASSERT_EQ(detector.motion().x, step);
+  detector.clear_motion();
+  EXPECT_FALSE(detector.handed_over_is_told(PANO_DIR_RIGHT));
 }
 
 // As the reduction was first written, from luma samples `step` bytes apart.

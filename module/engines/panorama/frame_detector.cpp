@@ -47,8 +47,10 @@ pano_status frame_detector::observe(const kob_image& preview, kob_panorama_direc
     const std::optional<fine_motion> shift = panorama_estimate_global_motion(
         preview_prev_.view(), preview_cur_.view(), axis_of(direction), 1 / preview_to_frame_);
     const fine_motion seen = shift.value_or(fine_motion{.told = false});
-    motion_.add({-seen.x * preview_to_frame_, -seen.y * preview_to_frame_, seen.told ? 1 : 0,
-                 seen.told ? 0 : 1});
+    // A preview that told the camera at rest hid nothing, nor does it tell the pace.
+    const bool moved = seen.x != 0 || seen.y != 0;
+    motion_.add({-seen.x * preview_to_frame_, -seen.y * preview_to_frame_,
+                 seen.told && moved ? 1 : 0, seen.told ? 0 : 1});
   } else {
     reference_ = size_of(preview);
     preview_to_frame_ =

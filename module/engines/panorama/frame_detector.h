@@ -51,8 +51,8 @@ class frame_detector {
   struct travel {
     double x = 0;
     double y = 0;
-    int told = 0;    // previews that told their motion along the sweep
-    int untold = 0;  // and those that did not
+    int told = 0;    // previews that told motion along the sweep
+    int untold = 0;  // and those that told nothing of it
 
     void add(const travel& more) {
       x += more.x;
