@@ -241,6 +241,48 @@ TEST(FrameDetector, APreviewAtRestDoesNotSlowThePaceOfTheMotionThatWasMissed) {
   EXPECT_FALSE(detector.handed_over_is_told(PANO_DIR_RIGHT));
 }
 
+// Frames put where the previews' motion said, as their overlaps told nothing, pass on what the
+// previews may have missed: over a plain stretch, losses that each frame allows would add up. A
+// frame that its overlap placed starts afresh.
+TEST(FrameDetector, WhatThePreviewsMissedAddsUpOverTheFramesThatTheirMotionPlaced) {
+  constexpr int width = 320, height = 240, step = 10;  // 5 % of the width is 16 pixels
+  std::minstd_rand random(1);
+  // Grain that the previews follow, and other grain that tells nothing of where it lies.
+  const auto grain = [&](int extra) {
+    picture wall(width + extra, height, kob_image_format_gray);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < wall->width; ++x) *wall.pixel(x, y) = 40 + random() % 180;
+    }
+    return wall;
+  };
+  const picture followed = grain(6 * step);
+  const auto seen = [&](std::optional<int> at) {
+    return at ? followed.cropped({*at, 0, *at + width, height}) : grain(0);
+  };
+  const preview_reducer reduce = [](plane<uint8_t> dst, const kob_image& preview) -> pano_status {
+    pano_image_scale_gray(dst, luma_plane(preview));
+    return status::ok;
+  };
+  for (const bool placed_by_motion : {true, false}) {
+    frame_detector detector;
+    ASSERT_EQ(detector.start(*seen(0), reduce), status::ok);
+    const auto hand_over = [&](std::initializer_list<std::optional<int>> views, int moved) {
+      for (const std::optional<int> at : views) {
+        ASSERT_EQ(detector.observe(*seen(at), PANO_DIR_RIGHT), status::ok);
+      }
+      ASSERT_EQ(detector.motion().x, moved);
+      detector.clear_motion();
+    };
+    // A step, and a preview that tells nothing: that may have missed 10 pixels.
+    hand_over({step, std::nullopt}, step);
+    ASSERT_TRUE(detector.handed_over_is_told(PANO_DIR_RIGHT));
+    detector.settle_frame(true, placed_by_motion);
+    // Another that tells nothing, and four steps.
+    hand_over({2 * step, 3 * step, 4 * step, 5 * step, 6 * step}, 4 * step);
+    EXPECT_EQ(detector.handed_over_is_told(PANO_DIR_RIGHT), !placed_by_motion) << placed_by_motion;
+  }
+}
+
 // As the reduction was first written, from luma samples `step` bytes apart.
 void plain_scale(plane<uint8_t> dst, plane<const uint8_t> src, int step) {
   const int64_t step_x = resample_step(src.width - 1, dst.width);
@@ -326,9 +368,9 @@ TEST(Alignment, FindsAShiftWellAwayFromTheExpectedOne) {
   panorama_pyramid second;
   ASSERT_TRUE(first.build(luma_plane(*photo).cropped({0, 40, 640, 520}), plan));
   ASSERT_TRUE(second.build(luma_plane(*photo).cropped({300, 10, 940, 490}), plan));
-  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}}), (kob_point{300, -30}));
+  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}}), (placement{{300, -30}}));
   // An overlap that tells the place needs no help from the previews.
-  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}, false}), (kob_point{300, -30}));
+  EXPECT_EQ(panorama_core_align(plan, first, second, {{192, 0}, false}), (placement{{300, -30}}));
 }
 
 // Walls whose overlap tells no place from the others, each frame with noise of its own: plain, so
@@ -376,7 +418,8 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
       };
       const panorama_pyramid first = frame({0, 0});
       const panorama_pyramid second = frame(on_cylinder);
-      EXPECT_EQ(panorama_core_align(plan, first, second, {detected}), on_cylinder)
+      EXPECT_EQ(panorama_core_align(plan, first, second, {detected}),
+                (placement{on_cylinder, true}))
           << size.width << " wide, " << name;
       EXPECT_EQ(panorama_core_align(plan, first, second, {detected, false}), std::nullopt)
           << size.width << " wide, " << name << ", with the previews untold";
@@ -410,11 +453,11 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
       EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
       return pyramid;
     };
-    const std::optional<kob_point> found =
+    const std::optional<placement> found =
         panorama_core_align(plan, frame({0, 0}), frame(moved), {detected});
     ASSERT_TRUE(found) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->x - moved.x), 2) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->y - moved.y), 2) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->offset.x - moved.x), 2) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->offset.y - moved.y), 2) << size.width << " wide at " << overlap;
   }
 }
 

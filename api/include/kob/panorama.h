@@ -157,11 +157,12 @@ KOB_API int32_t kob_panorama_detect_frame_to_stitch(kob_panorama* handle, const 
  * refused too. Where the overlap tells no place from the others, as when it is plain, runs along
  * ribs that nothing crosses, or repeats a pattern, the CPU engine puts the frame where the offset
  * says; over ribs that lean, it places the frame across them in the row that the offset says. That
- * needs the previews to have told the motion: where those since the last frame stitched told
- * nothing along the sweep for more than 5 % of the frame's length, at the pace of those that saw
- * the camera move, as over a plain wall, the offset falls short, and the CPU engine refuses the
- * frame with kob_err_out_of_bound. The GPU engine finds each place from the frames alone: frames of
- * one plain colour match anywhere, and it refuses a frame whose overlap is plain but for noise.
+ * needs the previews to have told the motion: where those that told nothing along the sweep, since
+ * the last frame that its overlap placed, may have hidden more than 5 % of the frame's length at
+ * the pace of those that saw the camera move, as over a plain wall, the offsets fall short, and the
+ * CPU engine refuses the frame with kob_err_out_of_bound. The GPU engine finds each place from the
+ * frames alone: frames of one plain colour match anywhere, and it refuses a frame whose overlap is
+ * plain but for noise.
  *
  * @param offset Roughly where the frame lies from the one before, as detection gave it. NULL means
  *        one step at the set overlap.

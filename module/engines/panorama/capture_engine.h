@@ -74,7 +74,7 @@ class capture_engine {
   // 1 when the next frame should be stitched, else 0.
   pano_status process_frame(const kob_image& preview);
   void clear_motion() { capture_.detector.clear_motion(); }
-  void settle_frame(bool taken) { capture_.detector.settle_frame(taken); }
+  void settle_frame(bool taken) { capture_.detector.settle_frame(taken, placed_by_motion()); }
 
   // Takes the next slot for a sound frame, unless that does not go with the first one or lies
   // where the core cannot join it. The offset is from the frame before, in pixels of the frame.
@@ -110,6 +110,10 @@ class capture_engine {
   virtual pano_status init_core(frame_size turned, kob_image_format format) = 0;
   virtual pano_status add_frame_to_core(const kob_image& frame, int index, kob_point offset) = 0;
   virtual pano_status synthesise(int count, owned_image& output) = 0;
+
+  // Whether the core put the frame that it took last where the offset said, its overlap telling
+  // nothing.
+  virtual bool placed_by_motion() const { return false; }
 
   // Whether the core can join a frame that lies `step` on along the sweep, out_of_bound if not.
   virtual pano_status check_step(frame_size /*turned*/, int64_t /*step*/) const {

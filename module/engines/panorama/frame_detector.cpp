@@ -38,6 +38,7 @@ pano_status frame_detector::start(const kob_image& first_frame, preview_reducer 
   reference_ = size_of(first_frame);
   preview_to_frame_ = 1 / scale;
   motion_ = handed_over_ = {};
+  missed_ = 0;
   return reduce_(preview_prev_.view(), first_frame);
 }
 
@@ -90,18 +91,18 @@ kob_point frame_detector::motion() const {
 
 void frame_detector::clear_motion() { handed_over_.add(std::exchange(motion_, {})); }
 
-void frame_detector::settle_frame(bool taken) {
-  if (!taken) motion_.add(handed_over_);
+void frame_detector::settle_frame(bool taken, bool placed_by_motion) {
+  if (!taken) {
+    motion_.add(handed_over_);
+  } else {
+    missed_ = placed_by_motion ? missed_ + handed_over_.missed() : 0;
+  }
   handed_over_ = {};
 }
 
 bool frame_detector::handed_over_is_told(kob_panorama_direction direction) const {
-  const travel& handed = handed_over_;
-  if (handed.untold == 0) return true;
-  if (handed.told == 0) return false;
-  const double pace = std::hypot(handed.x, handed.y) / handed.told;
   const int length = is_vertical(direction) ? reference_.height : reference_.width;
-  return handed.untold * pace <= share_of(length, strict_tolerance);
+  return missed_ + handed_over_.missed() <= share_of(length, strict_tolerance);
 }
 
 kob_point frame_detector::to_frame_pixels(kob_point offset, frame_size frame) const {

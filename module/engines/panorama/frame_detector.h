@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "image/plane.h"
 #include "module/engines/panorama/status.h"
 #include "module/engines/panorama/sweep.h"
@@ -29,13 +31,15 @@ class frame_detector {
 
   // Detection starts again from a frame that is due, or that the capture reserves. Once a stitch
   // has ended, a frame that was refused gives its motion back: the next offset counts from the
-  // last frame that was taken.
+  // last frame that was taken. A frame taken where that motion put it, as its overlap told
+  // nothing, passes on what the previews may have missed of it.
   void clear_motion();
-  void settle_frame(bool taken);
+  void settle_frame(bool taken, bool placed_by_motion);
 
-  // Whether the motion handed over to the stitch is told: the previews that told nothing along the
-  // sweep may have hidden no more of it than strict detection lets a step be off, at the pace of
-  // those that told it.
+  // Whether the motion handed over to the stitch is told: since the last frame that was placed by
+  // what it shows, the previews that told nothing along the sweep may have hidden no more of the
+  // motion than strict detection lets a step be off, at the pace of those that saw the camera
+  // move.
   bool handed_over_is_told(kob_panorama_direction direction) const;
 
   kob_point to_frame_pixels(kob_point offset, frame_size frame) const;
@@ -54,6 +58,14 @@ class frame_detector {
     int told = 0;    // previews that told motion along the sweep
     int untold = 0;  // and those that told nothing of it
 
+    // What the previews that told nothing may have hidden, at the pace of those that saw the
+    // camera move; all of it when none did.
+    double missed() const {
+      if (untold == 0) return 0;
+      if (told == 0) return INFINITY;
+      return untold * std::hypot(x, y) / told;
+    }
+
     void add(const travel& more) {
       x += more.x;
       y += more.y;
@@ -63,6 +75,7 @@ class frame_detector {
   };
   travel motion_;
   travel handed_over_;  // cleared since the last stitch
+  double missed_ = 0;  // of the motion that placed the frames taken since one placed by its overlap
 };
 
 }  // namespace kob::panorama

@@ -259,7 +259,7 @@ int32_t panorama_core_match_score(plane<const uint8_t> first, plane<const uint8_
   return saturate_to_int32(sums.ab < 0 ? -squared : squared);
 }
 
-std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
+std::optional<placement> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
                                              const panorama_pyramid& second,
                                              detected_offset expected) {
@@ -271,7 +271,7 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
   if (window.left >= coarsest.width || window.right <= -coarsest.width ||
       window.top >= coarsest.height || window.bottom <= -coarsest.height) {
     if (!expected.told) return std::nullopt;
-    return kob_point{plan.size.width, plan.size.height};
+    return placement{{plan.size.width, plan.size.height}, true};
   }
 
   // The best score is carried down, so a finer level moves the offset only by matching better.
@@ -293,9 +293,9 @@ std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
   if (best.score < min_match_score && !plain) return std::nullopt;
   // Where the scores do not tell one place from the others, detection's offset stands, if the
   // previews told it: over a plain wall, motion that they missed would join the frame short.
-  if (!told) return expected.told ? std::optional(detected) : std::nullopt;
-  return kob_point{best.offset.x << plan.level0_shift,
-                   aslant ? detected.y : best.offset.y << plan.level0_shift};
+  if (!told) return expected.told ? std::optional(placement{detected, true}) : std::nullopt;
+  return placement{{best.offset.x << plan.level0_shift,
+                    aslant ? detected.y : best.offset.y << plan.level0_shift}};
 }
 
 }  // namespace kob::panorama

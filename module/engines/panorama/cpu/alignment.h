@@ -46,13 +46,21 @@ struct detected_offset {
   bool told = true;
 };
 
+// Where a frame lies in the one before, and whether that is the expected offset.
+struct placement {
+  kob_point offset;
+  bool expected = false;
+
+  bool operator==(const placement&) const = default;
+};
+
 // Where `second` lies in `first`, never to its left, or nothing when it matches `first` nowhere in
 // the search window. When that window misses `first` altogether, the answer is one whole frame
 // across and down. Where the scores do not tell one place from the others, as over a plain
 // overlap, the answer is the expected offset put on the cylinder. Where the previews did not tell
 // that offset, both of these are nothing instead. Over ribs that lean, which match all along
 // themselves, the place is read across them in the row of that offset.
-std::optional<kob_point> panorama_core_align(const alignment_plan& plan,
+std::optional<placement> panorama_core_align(const alignment_plan& plan,
                                              const panorama_pyramid& first,
                                              const panorama_pyramid& second,
                                              detected_offset expected);

@@ -22,10 +22,11 @@ pano_status panorama_core::add_input(const pano_image& frame, int index, detecte
 
   std::swap(previous_pyramid_, pyramid_);
   if (!pyramid_.build(projected.luma, plan_)) return status::no_memory;
+  placed_as_expected_ = false;
   if (index == 0) return status::ok;
 
   // The search looks to the right only, so a leftward sweep is aligned from new to old.
-  const std::optional<kob_point> found =
+  const std::optional<placement> found =
       rightward_ ? panorama_core_align(plan_, previous_pyramid_, pyramid_, expected)
                  : panorama_core_align(
                        plan_, pyramid_, previous_pyramid_,
@@ -37,7 +38,8 @@ pano_status panorama_core::add_input(const pano_image& frame, int index, detecte
     pProject_[index].reset();
     return status::unmatched;
   }
-  align_results_[rightward_ ? index : index - 1] = *found;
+  align_results_[rightward_ ? index : index - 1] = found->offset;
+  placed_as_expected_ = found->expected;
   return status::ok;
 }
 

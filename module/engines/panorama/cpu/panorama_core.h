@@ -19,6 +19,10 @@ class panorama_core {
   // or when the overlap tells nothing and neither did the previews.
   pano_status add_input(const pano_image& frame, int index, detected_offset expected);
 
+  // Whether the frame that came in last was put at its expected offset, as its overlap told
+  // nothing.
+  bool placed_as_expected() const { return placed_as_expected_; }
+
   // Joins the first `count` frames, and uses the core up.
   pano_status panorama(int count, owned_image& out);
 
@@ -32,6 +36,7 @@ class panorama_core {
   panorama_pyramid pyramid_;
   std::array<owned_image, max_frames> pProject_;
   std::array<kob_point, max_frames> align_results_{};  // of each frame from its left neighbour
+  bool placed_as_expected_ = false;
 };
 
 }  // namespace kob::panorama

@@ -15,6 +15,7 @@ class panorama_engine final : public capture_engine {
   pano_status init_core(frame_size turned, kob_image_format format) override;
   pano_status add_frame_to_core(const kob_image& frame, int index, kob_point offset) override;
   pano_status synthesise(int count, owned_image& output) override;
+  bool placed_by_motion() const override { return core_.placed_as_expected(); }
 
   panorama_core core_;
   owned_image turned_frame_;
