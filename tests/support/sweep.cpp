@@ -81,6 +81,26 @@ sighting search(plane<const uint8_t> tile, plane<const uint8_t> truth, kob_point
   return best;
 }
 
+// The engines' projection draws the scene more densely toward a frame's sides, up to 1.08 times at
+// its edge. So does the whole of a panorama at high overlap, where the offsets that fit a frame's
+// whole width best are a few per cent short of the step in its middle. Over fine texture a tile
+// then matches only the cylinder drawn as densely.
+sighting search_foreshortened(plane<const uint8_t> tile, const scene& world, double radius,
+                              kob_point middle) {
+  constexpr int reach = 3;
+  const int side = tile.width;
+  sighting best;
+  for (const double stretch : {1.02, 1.04, 1.06, 1.08}) {
+    const int left = static_cast<int>(std::lround(middle.x / stretch)) - side / 2 - reach;
+    const int top = middle.y - side / 2 - reach;
+    const picture truth = world.cylinder(
+        radius, {left, top, left + side + 2 * reach, top + side + 2 * reach}, stretch);
+    const sighting found = search(tile, luma_plane(*truth), {reach, reach}, {reach, reach});
+    if (found.correlation > best.correlation) best = found;
+  }
+  return best;
+}
+
 picture halved(const kob_image& image) {
   picture half(image.width / 2, image.height / 2, kob_image_format_gray);
   panorama::pano_image_half_size(luma_plane(*half), luma_plane(image));
@@ -340,13 +360,13 @@ picture scene::view(const camera& lens, const shot& at) const {
   return frame;
 }
 
-picture scene::cylinder(double radius, const kob_rect& area) const {
+picture scene::cylinder(double radius, const kob_rect& area, double stretch) const {
   picture rgba(rect_width(area), rect_height(area), kob_image_format_rgba32);
   for (int y = 0; y < rgba->height; ++y) {
     const auto latitude = static_cast<float>(std::atan((area.top + y) / radius));
     uint8_t* pixel = rgba.pixel(0, y);
     for (int x = area.left; x < area.right; ++x, pixel += 4) {
-      sample(static_cast<float>(x / radius), latitude, pixel);
+      sample(static_cast<float>(x * stretch / radius), latitude, pixel);
     }
   }
   return rgba.converted(kob_image_format_gray);
@@ -529,8 +549,12 @@ tile_count match_tiles(const kob_image& panorama, const scene& world, const came
               .corner;
       const sighting best =
           search(tile, luma_plane(*truth), {coarse * rough.x, coarse * rough.y}, {3, 3});
+      const kob_point middle = {best.corner.x + tile_side / 2 - origin.x - border.x,
+                                best.corner.y + tile_side / 2 - origin.y - border.y};
       ++count.textured;
-      count.matching += best.correlation > min_correlation;
+      count.matching +=
+          best.correlation > min_correlation ||
+          search_foreshortened(tile, world, lens.radius(), middle).correlation > min_correlation;
     }
   }
   return count;

@@ -49,8 +49,9 @@ class scene {
 
   picture view(const camera& lens, const shot& at) const;
 
-  // The gray unrolled cylinder. Its origin lies straight ahead.
-  picture cylinder(double radius, const kob_rect& area) const;
+  // The gray unrolled cylinder. Its origin lies straight ahead. Drawn `stretch` times as densely
+  // along the sweep, a column x shows the longitude of x * stretch.
+  picture cylinder(double radius, const kob_rect& area, double stretch = 1) const;
 
  private:
   void sample(float longitude, float latitude, uint8_t* rgba) const;
@@ -164,7 +165,8 @@ struct tile_count {
   double share() const { return static_cast<double>(matching) / textured; }
 };
 
-// A 64 × 64 tile matches when it correlates above 0.8 with the true cylinder near its place.
+// A 64 × 64 tile matches when it correlates above 0.8 with the true cylinder near its place, drawn
+// as it is or up to as densely along the sweep as the engines' projection draws a frame's sides.
 tile_count match_tiles(const kob_image& panorama, const scene& world, const camera& lens,
                        const std::vector<shot>& shots);
 
