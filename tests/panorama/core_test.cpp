@@ -427,6 +427,17 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
   }
 }
 
+// The pyramid of a frame that sees `wall` from `at`, 8 rows down, under the sensor's noise.
+panorama_pyramid pyramid_seen(const picture& wall, const alignment_plan& plan, kob_point at,
+                              std::minstd_rand& random) {
+  const picture seen =
+      wall.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
+  test::add_sensor_noise(seen, 4, random);
+  panorama_pyramid pyramid;
+  EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
+  return pyramid;
+}
+
 // Ribs that lean 30 degrees match all along themselves. Where the hand moved the second frame a
 // little down as well as across, the frames' own noise and the grid lift places along the ribs
 // above the true one; the row of detection's offset is the one to read across the ribs.
@@ -445,19 +456,37 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
     const alignment_plan plan = plan_alignment(size, overlap);
     const picture wall =
         test::leaning_ribs(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
-    const auto frame = [&](kob_point at) {
-      const picture seen =
-          wall.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
-      test::add_sensor_noise(seen, 4, random);
-      panorama_pyramid pyramid;
-      EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
-      return pyramid;
-    };
+    const auto frame = [&](kob_point at) { return pyramid_seen(wall, plan, at, random); };
     const std::optional<placement> found =
         panorama_core_align(plan, frame({0, 0}), frame(moved), {detected});
     ASSERT_TRUE(found) << size.width << " wide at " << overlap;
     EXPECT_LE(std::abs(found->offset.x - moved.x), 2) << size.width << " wide at " << overlap;
     EXPECT_LE(std::abs(found->offset.y - moved.y), 2) << size.width << " wide at " << overlap;
+  }
+}
+
+// Over grain of a pixel or two, a coarser level scores the smoother pictures higher than any place
+// of a finer level. Each level still places the frame as well as its pixels can.
+TEST(Alignment, PlacesFineGrainAsNearlyAsTheFinestLevelCan) {
+  std::minstd_rand random(5);
+  const struct {
+    frame_size size;
+    int overlap;
+    kob_point moved;
+  } cases[] = {{{480, 360}, 90, {45, 3}},
+               {{320, 240}, 90, {31, -3}},
+               {{640, 480}, 90, {61, -5}},
+               {{640, 480}, 70, {197, 5}}};
+  for (const auto& [size, overlap, moved] : cases) {
+    const alignment_plan plan = plan_alignment(size, overlap);
+    const picture wall =
+        test::grain(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
+    const auto frame = [&](kob_point at) { return pyramid_seen(wall, plan, at, random); };
+    const std::optional<placement> found =
+        panorama_core_align(plan, frame({0, 0}), frame(moved), {moved});
+    ASSERT_TRUE(found) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->offset.x - moved.x), 1) << size.width << " wide at " << overlap;
+    EXPECT_LE(std::abs(found->offset.y - moved.y), 1) << size.width << " wide at " << overlap;
   }
 }
 

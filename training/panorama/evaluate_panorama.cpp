@@ -105,7 +105,6 @@ constexpr std::array wall_names = {"plain_ribs", "uneven_ribs", "grain", "leanin
 constexpr std::array wall_paces = {0.25, 0.5, 1.0, 1.5};  // degrees per preview
 constexpr double boundary_degrees = 35;                   // into the sweep, of plain beside ribs
 constexpr int plain_wall = 0;
-constexpr int grain_wall = 2;
 constexpr int leaning_wall = 3;
 constexpr double max_stalled_share = 0.05;
 
@@ -472,14 +471,7 @@ struct evaluation {
         const tally counted = count_outcomes(engine, sweeps, outcomes);
         const std::string prefix = std::string(engine.name) + " " + wall_names[wall] + ", ";
         scorecard::note(prefix + "captures", counted.captures);
-        // The CPU engine still answers some sweeps over grain with a wrong picture at an overlap
-        // of 90 %, where its alignment places frames to two pixels. Those are told without a bar.
-        const std::string wrong = prefix + "successes with a wrong picture";
-        if (engine.on_gpu || wall != grain_wall) {
-          card.at_most(wrong, counted.wrong, 0);
-        } else {
-          scorecard::note(wrong, counted.wrong);
-        }
+        card.at_most(prefix + "successes with a wrong picture", counted.wrong, 0);
         scorecard::note(prefix + "runs that fail", counted.failed);
         scorecard::note(prefix + "captures with a refused frame", counted.refused);
         scorecard::note(prefix + "captures in which no frame is due", counted.never_due);

@@ -144,17 +144,21 @@ class row_highs {
   std::array<match, most_rows> rows_{};
 };
 
+match scored(const alignment_plan& plan, const panorama_pyramid& first,
+             const panorama_pyramid& second, int depth, kob_point place) {
+  const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
+  return {place, panorama_core_match_score(first.at_depth(depth), second.at_depth(depth), place,
+                                           plan.margin >> depth, shift)};
+}
+
 // Only a higher score replaces `best`, so the first of equals wins. `leaders` and `highs`, where
 // given, are offered every place.
 void search(const alignment_plan& plan, const panorama_pyramid& first,
             const panorama_pyramid& second, int depth, const kob_rect& window, match& best,
             leading_places* leaders = nullptr, row_highs* highs = nullptr) {
-  const int shift = std::max(0, plan.score_shift - 2 * (depth - plan.level0_shift));
   for (int x = std::max(window.left, 0); x < window.right; ++x) {
     for (int y = window.top; y < window.bottom; ++y) {
-      const match place = {{x, y},
-                           panorama_core_match_score(first.at_depth(depth), second.at_depth(depth),
-                                                     {x, y}, plan.margin >> depth, shift)};
+      const match place = scored(plan, first, second, depth, {x, y});
       if (place.score > best.score) best = place;
       if (leaders) leaders->offer(place);
       if (highs) highs->offer(place);
@@ -189,14 +193,24 @@ kob_point on_cylinder(kob_point offset, int width) {
 }
 
 // Carries the best place of the coarsest level down to the finest, a place either way at each, or
-// only across where the row is given, in pixels of the frames.
+// only across where the row is given, in pixels of the frames. At each level a place beside the one
+// carried down replaces it by matching better there. A coarser level scores smoother pictures, so
+// over fine texture its best score stands above every score of the finer levels, even of their
+// better places. The score kept is the best of any level.
 void refine(const alignment_plan& plan, const panorama_pyramid& first,
             const panorama_pyramid& second, match& best, std::optional<int> row) {
   for (int depth = plan.depth - 1; depth >= plan.level0_shift; --depth) {
-    best.offset = {2 * best.offset.x, row ? *row >> depth : 2 * best.offset.y};
-    const auto [x, y] = best.offset;
+    const kob_point carried = {2 * best.offset.x, row ? *row >> depth : 2 * best.offset.y};
+    match level = scored(plan, first, second, depth, carried);
     const int rows = row ? 0 : 1;
-    search(plan, first, second, depth, {x - 1, y - rows, x + 2, y + rows + 1}, best);
+    for (int x = std::max(carried.x - 1, 0); x <= carried.x + 1; ++x) {
+      for (int y = carried.y - rows; y <= carried.y + rows; ++y) {
+        if (kob_point{x, y} == carried) continue;
+        const match place = scored(plan, first, second, depth, {x, y});
+        if (place.score > level.score) level = place;
+      }
+    }
+    best = {level.offset, std::max(best.score, level.score)};
   }
 }
 
@@ -274,7 +288,6 @@ std::optional<placement> panorama_core_align(const alignment_plan& plan,
     return placement{{plan.size.width, plan.size.height}, true};
   }
 
-  // The best score is carried down, so a finer level moves the offset only by matching better.
   match best;
   leading_places leaders;
   row_highs highs(window);
