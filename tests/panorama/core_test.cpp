@@ -427,15 +427,26 @@ TEST(Alignment, KeepsDetectionsOffsetWhereTheOverlapTellsNothing) {
   }
 }
 
-// The pyramid of a frame that sees `wall` from `at`, 8 rows down, under the sensor's noise.
-panorama_pyramid pyramid_seen(const picture& wall, const alignment_plan& plan, kob_point at,
-                              std::minstd_rand& random) {
-  const picture seen =
-      wall.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
-  test::add_sensor_noise(seen, 4, random);
-  panorama_pyramid pyramid;
-  EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
-  return pyramid;
+// Two frames see `wall` of about their size, 8 rows down, each under the sensor's noise; the second
+// lies `moved` from the first. Expects the alignment, given `detected`, to place it within `reach`
+// of that on both axes.
+void expect_aligned(const picture& wall, frame_size size, int overlap, kob_point detected,
+                    kob_point moved, int reach, std::minstd_rand& random) {
+  const alignment_plan plan = plan_alignment(size, overlap);
+  const picture gray = wall.converted(kob_image_format_gray);
+  const auto frame = [&](kob_point at) {
+    const picture seen =
+        gray.cropped({at.x, at.y + 8, at.x + plan.size.width, at.y + 8 + plan.size.height});
+    test::add_sensor_noise(seen, 4, random);
+    panorama_pyramid pyramid;
+    EXPECT_TRUE(pyramid.build(luma_plane(*seen), plan));
+    return pyramid;
+  };
+  const std::optional<placement> found =
+      panorama_core_align(plan, frame({0, 0}), frame(moved), {detected});
+  ASSERT_TRUE(found) << size.width << " wide at " << overlap;
+  EXPECT_LE(std::abs(found->offset.x - moved.x), reach) << size.width << " wide at " << overlap;
+  EXPECT_LE(std::abs(found->offset.y - moved.y), reach) << size.width << " wide at " << overlap;
 }
 
 // Ribs that lean 30 degrees match all along themselves. Where the hand moved the second frame a
@@ -453,15 +464,8 @@ TEST(Alignment, ReadsRibsThatLeanInTheRowThatDetectionGives) {
                {{480, 360}, 90, {43, -3}, {48, -3}},
                {{320, 240}, 70, {100, 4}, {113, 5}}};
   for (const auto& [size, overlap, detected, moved] : cases) {
-    const alignment_plan plan = plan_alignment(size, overlap);
-    const picture wall =
-        test::leaning_ribs(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
-    const auto frame = [&](kob_point at) { return pyramid_seen(wall, plan, at, random); };
-    const std::optional<placement> found =
-        panorama_core_align(plan, frame({0, 0}), frame(moved), {detected});
-    ASSERT_TRUE(found) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->offset.x - moved.x), 2) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->offset.y - moved.y), 2) << size.width << " wide at " << overlap;
+    const picture wall = test::leaning_ribs(size.width + moved.x, size.height + 16);
+    expect_aligned(wall, size, overlap, detected, moved, 2, random);
   }
 }
 
@@ -478,15 +482,8 @@ TEST(Alignment, PlacesFineGrainAsNearlyAsTheFinestLevelCan) {
                {{640, 480}, 90, {61, -5}},
                {{640, 480}, 70, {197, 5}}};
   for (const auto& [size, overlap, moved] : cases) {
-    const alignment_plan plan = plan_alignment(size, overlap);
-    const picture wall =
-        test::grain(size.width + moved.x, size.height + 16).converted(kob_image_format_gray);
-    const auto frame = [&](kob_point at) { return pyramid_seen(wall, plan, at, random); };
-    const std::optional<placement> found =
-        panorama_core_align(plan, frame({0, 0}), frame(moved), {moved});
-    ASSERT_TRUE(found) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->offset.x - moved.x), 1) << size.width << " wide at " << overlap;
-    EXPECT_LE(std::abs(found->offset.y - moved.y), 1) << size.width << " wide at " << overlap;
+    const picture wall = test::grain(size.width + moved.x, size.height + 16);
+    expect_aligned(wall, size, overlap, moved, moved, 1, random);
   }
 }
 
